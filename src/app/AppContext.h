@@ -1,0 +1,21 @@
+#pragma once
+
+namespace vl {
+
+class ControllerRegistry;
+class ServerClient;
+class Navigation;
+class Clock;
+class SoundPlayerFactory;
+
+// The process-wide services a controller may need, handed to it explicitly
+// so every test can build its own.
+struct AppContext {
+    ControllerRegistry& registry;
+    ServerClient& server;
+    Navigation& navigation;
+    Clock& clock;
+    SoundPlayerFactory& sounds;
+};
+
+} // namespace vl

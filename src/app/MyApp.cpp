@@ -1,0 +1,92 @@
+#include "MyApp.h"
+
+#include "AppRoutes.h"
+#include "Navigator.h"
+#include "platform/Console.h"
+#include "platform/ServerClient.h"
+#include "platform/SoundPlayer.h"
+
+#include <QGuiApplication>
+#include <QWindowStateChangeEvent>
+
+namespace vl {
+
+static QCoro::Task<> sendProbe(ServerClient* server)
+{
+    try {
+        const HttpResult r = co_await server->probe();
+        console(QString::fromUtf8(r.body));
+    } catch (const std::exception&) {
+        // No server yet: the login screen reports it when the agent tries.
+    }
+}
+
+MyApp::MyApp(Options o, QWidget* parent)
+    : QWidget(parent)
+    , m_sounds(o.sounds ? o.sounds : std::make_shared<QtSoundPlayerFactory>())
+    , m_clock(o.clock ? o.clock : std::make_shared<Clock>())
+    , m_server(new ServerClient(o.baseUrl, this))
+{
+    setWindowTitle(QStringLiteral("Velvet Lantern"));
+    setObjectName(QStringLiteral("MyApp"));
+    setStyleSheet(QStringLiteral("QPushButton { background: #2a0a1c; color: white; border: 2px solid #c81e2c;"
+                                 " border-radius: 8px; padding: 6px 18px; font: bold 14px 'DejaVu Sans'; }"
+                                 "QPushButton:hover { background: #3d1029; }"));
+    // Navigation is needed by the context and the context by the screens the
+    // navigator builds; the factory closes over this window.
+    m_nav = new Navigator(
+        this, m_registry,
+        [this](const QString& route, QWidget* parent) { return AppRoutes::build(route, *m_ctx, *m_nav, parent); },
+        this);
+    m_ctx = std::make_unique<AppContext>(AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds});
+    m_lifecycle = std::make_unique<Lifecycle>(*m_ctx);
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationSuspended || s == Qt::ApplicationHidden)
+            setPaused(true);
+        else if (s == Qt::ApplicationActive && !isMinimized() && isVisible())
+            setPaused(false);
+    });
+    if (o.probe)
+        sendProbe(m_server);
+    m_nav->open(QStringLiteral("/login"));
+}
+
+MyApp::~MyApp()
+{
+    // Screens first (they use controllers), then pending answers are dropped
+    // before the controllers go.
+    delete m_nav;
+    m_nav = nullptr;
+    delete m_server;
+    m_server = nullptr;
+}
+
+void MyApp::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (paused)
+        m_lifecycle->pause();
+    else
+        m_lifecycle->resume();
+}
+
+bool MyApp::event(QEvent* e)
+{
+    if (e->type() == QEvent::Hide && !isMinimized())
+        setPaused(true);
+    else if (e->type() == QEvent::Show && !isMinimized())
+        setPaused(false);
+    return QWidget::event(e);
+}
+
+void MyApp::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange)
+        setPaused(isMinimized());
+    QWidget::changeEvent(e);
+}
+
+} // namespace vl

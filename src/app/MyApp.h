@@ -1,0 +1,56 @@
+#pragma once
+
+#include "AppContext.h"
+#include "ControllerRegistry.h"
+#include "Lifecycle.h"
+#include "platform/Clock.h"
+
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+
+namespace vl {
+
+class Navigator;
+class ServerClient;
+class SoundPlayerFactory;
+
+// The root window: owns the process-wide services, the navigator and the
+// pause/resume handling.
+class MyApp : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QUrl baseUrl;
+        std::shared_ptr<SoundPlayerFactory> sounds; // Qt Multimedia when null
+        std::shared_ptr<Clock> clock;               // the system clock when null
+        bool probe = true;
+    };
+
+    explicit MyApp(Options options, QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    AppContext& context() { return *m_ctx; }
+    Navigator& navigator() { return *m_nav; }
+    ControllerRegistry& registry() { return m_registry; }
+    ServerClient& server() { return *m_server; }
+    Lifecycle& lifecycle() { return *m_lifecycle; }
+
+protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void setPaused(bool paused);
+
+    ControllerRegistry m_registry;
+    std::shared_ptr<SoundPlayerFactory> m_sounds;
+    std::shared_ptr<Clock> m_clock;
+    ServerClient* m_server;
+    Navigator* m_nav;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<Lifecycle> m_lifecycle;
+    bool m_paused = false;
+};
+
+} // namespace vl

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace vl {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+// A server answer that does not have the shape a call relies on.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace json {
+
+// Parses a whole body; throws ReadError when it is not JSON.
+Json parse(const QByteArray& body);
+
+// The value under key of an object (throws unless `obj` is an object).
+const Json* find(const Json& obj, const char* key);
+
+// Key present with a JSON string, else ReadError.
+QString requireString(const Json& obj, const char* key);
+
+// Key present with a JSON boolean, else ReadError.
+bool requireBool(const Json& obj, const char* key);
+
+// Key present with a JSON integer (no fraction, no string), else ReadError.
+qint64 requireInteger(const Json& v, const char* what);
+
+// Text form of a JSON value as a list row shows it: strings bare, null as "null".
+QString displayText(const Json& v);
+
+} // namespace json
+} // namespace vl

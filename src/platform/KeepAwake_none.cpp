@@ -1,0 +1,7 @@
+#include "KeepAwake.h"
+
+namespace vl {
+
+void requestKeepAwake() {}
+
+} // namespace vl

@@ -1,0 +1,200 @@
+#include "LoginController.h"
+
+#include "app/ControllerRegistry.h"
+#include "app/Navigation.h"
+#include "platform/Console.h"
+#include "platform/ServerClient.h"
+#include "services/AudioPlayerController.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+qint64 wholePart(double v)
+{
+    return qint64(std::trunc(v));
+}
+} // namespace
+
+LoginController::LoginController(AppContext& ctx, QObject* parent)
+    : Controller(parent)
+    , audio(ctx.registry.put(std::make_unique<AudioPlayerController>(ctx.sounds), true))
+    , m_ctx(ctx)
+{
+}
+
+QCoro::Task<> LoginController::login()
+{
+    QPointer self(this);
+    loginMessage.set(QStringLiteral("Logging In...."));
+    showMessage.set(true);
+    if (loginIdInput.get().isEmpty()) {
+        loginMessage.set(QStringLiteral("Please enter login id"));
+        co_return;
+    }
+    if (passwordInput.get().isEmpty()) {
+        loginMessage.set(QStringLiteral("Please enter password"));
+        co_return;
+    }
+
+    OrderedJson body;
+    body["userName"] = text(loginIdInput.get());
+    body["password"] = text(passwordInput.get());
+    try {
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/login"), std::move(body), {});
+        if (!self)
+            co_return;
+        const Json j = r.json();
+        const Json* isAuth = json::find(j, "isAuth");
+        if (isAuth && !isAuth->is_null() && !isAuth->is_boolean())
+            throw ReadError("\"isAuth\" is not a boolean");
+        if (isAuth && isAuth->is_boolean() && isAuth->get<bool>()) {
+            const Json* agent = json::find(j, "agent");
+            if (!agent)
+                throw ReadError("\"agent\" is missing");
+            currentAgent.set(LoginModel::fromJson(*agent));
+            audio->loading();
+            m_ctx.navigation.replaceAll(routes::menu);
+        } else {
+            loginMessage.set(json::requireString(j, "message"));
+            showMessage.set(true);
+        }
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        console(QString::fromUtf8(e.what()));
+        showMessage.set(true);
+        loginMessage.set(QStringLiteral("Something went wrong"));
+    }
+}
+
+QCoro::Task<> LoginController::loadUser()
+{
+    QPointer self(this);
+    const LoginModel agent = currentAgent.get();
+    OrderedJson body;
+    body["userName"] = text(agent.userName);
+    try {
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/getAgent"), std::move(body),
+            CallHeaders{true, agent.token});
+        if (!self)
+            co_return;
+        const Json j = r.json();
+        if (json::requireBool(j, "status")) {
+            const Json* rec = json::find(j, "agent");
+            if (!rec)
+                throw ReadError("\"agent\" is missing");
+            currentAgent.set(LoginModel::fromJson(*rec));
+        } else {
+            console(QStringLiteral("User not updated"));
+        }
+    } catch (const std::exception& e) {
+        console(QString::fromUtf8(e.what()));
+    }
+}
+
+OrderedJson LoginController::updateBody(const LoginModel& agent)
+{
+    OrderedJson body;
+    body["userName"] = text(agent.userName);
+    body["coinBalance"] = wholePart(agent.coinBalance);
+    body["derirAmountWon"] = wholePart(agent.derirAmountWon);
+    body["pattaAmountWon"] = wholePart(agent.pattaAmountWon);
+    return body;
+}
+
+QCoro::Task<> LoginController::updateUser()
+{
+    QPointer self(this);
+    const LoginModel agent = currentAgent.get();
+    try {
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/update"), updateBody(agent),
+            CallHeaders{true, agent.token});
+        if (!self)
+            co_return;
+        if (r.status == 200) {
+            const Json j = r.json();
+            const Json* data = json::find(j, "data");
+            if (!data)
+                throw ReadError("\"data\" is missing");
+            currentAgent.set(LoginModel::fromJson(*data));
+        } else {
+            console(QStringLiteral("User not updated"));
+        }
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Error is ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> LoginController::takeCoinBalance(int game)
+{
+    QPointer self(this);
+    console(QStringLiteral("Taking coin balance"));
+    const auto winningsOf = [game](const LoginModel& m) { return game == 0 ? m.derirAmountWon : m.pattaAmountWon; };
+    const double amount = winningsOf(currentAgent.get());
+    if (!(amount > 0))
+        co_return;
+    inGame.set(true);
+
+    double step = std::trunc(amount / 10);
+    if (step == 0)
+        step = std::trunc(amount);
+    for (double counter = 1; counter <= amount; counter += step) {
+        LoginModel next = currentAgent.get();
+        // Each step starts from the record current now and moves at most
+        // what is still there, so interleaved takes never over-credit.
+        const double moved = std::max(0.0, std::min(step, winningsOf(next)));
+        next.coinBalance += moved;
+        next.amountWon = 0;
+        double& won = game == 0 ? next.derirAmountWon : next.pattaAmountWon;
+        won = std::max(0.0, won - moved);
+        next.derirAmountWon = std::max(0.0, next.derirAmountWon);
+        next.pattaAmountWon = std::max(0.0, next.pattaAmountWon);
+        currentAgent.set(std::move(next));
+
+        co_await QCoro::sleepFor(std::chrono::milliseconds(70));
+        if (!self)
+            co_return;
+        if (inGame.get())
+            audio->take();
+    }
+    updateUser();
+}
+
+QCoro::Task<> LoginController::checkToken()
+{
+    QPointer self(this);
+    const QString remembered = currentAgent.get().token;
+    co_await loadUser();
+    if (!self)
+        co_return;
+    if (currentAgent.get().token != remembered)
+        logout();
+}
+
+void LoginController::logout()
+{
+    loginIdInput.set(QString());
+    passwordInput.set(QString());
+    currentAgent.set(LoginModel::empty());
+    m_ctx.navigation.replaceAll(routes::login);
+    stopGameCountdowns();
+}
+
+void LoginController::stopGameCountdowns()
+{
+    // Both game countdowns are stopped here once their controllers exist:
+    // register-unless-registered, then clearTimer() on the live instance.
+}
+
+} // namespace vl

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "LoginModel.h"
+#include "app/AppContext.h"
+#include "app/Controller.h"
+#include "platform/Observable.h"
+
+#include <QCoroTask>
+
+namespace vl {
+
+class AudioPlayerController;
+
+// The agent's session: login inputs and outcome, the current agent record,
+// reload, take of winnings, token check and logout.
+class LoginController : public Controller {
+    Q_OBJECT
+public:
+    explicit LoginController(AppContext& ctx, QObject* parent = nullptr);
+
+    Observable<QString> loginIdInput;
+    Observable<QString> passwordInput;
+    Observable<LoginModel> currentAgent;
+    Observable<bool> showMessage{false};
+    Observable<QString> loginMessage;
+    Observable<bool> inGame{false};
+    AudioPlayerController* const audio;
+
+    QCoro::Task<> login();
+    QCoro::Task<> loadUser();
+    QCoro::Task<> updateUser();
+    QCoro::Task<> takeCoinBalance(int game);
+    QCoro::Task<> checkToken();
+    void logout();
+
+    // Body of "/agent/update" for a record, exposed for its exact wire form.
+    static OrderedJson updateBody(const LoginModel& agent);
+
+private:
+    void stopGameCountdowns();
+
+    AppContext& m_ctx;
+};
+
+} // namespace vl

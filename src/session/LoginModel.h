@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Json.h"
+
+#include <QString>
+
+namespace vl {
+
+// The agent as the betting server describes it. Never changed field by
+// field once current: every change builds a new record.
+struct LoginModel {
+    QString userName;
+    QString agentName;
+    double coinBalance = 0;
+    QString role;
+    QString agentId;
+    QString pin;
+    double amountWon = 0;
+    double derirAmountWon = 0;
+    double pattaAmountWon = 0;
+    QString token;
+
+    // Throws ReadError when the object does not read as a record.
+    static LoginModel fromJson(const Json& obj);
+    OrderedJson toJson() const;
+
+    static LoginModel empty() { return {}; }
+
+    bool operator==(const LoginModel&) const = default;
+};
+
+} // namespace vl

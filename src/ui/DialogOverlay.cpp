@@ -1,0 +1,62 @@
+#include "DialogOverlay.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vl {
+
+DialogOverlay::DialogOverlay(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void DialogOverlay::setPanel(QWidget* panel)
+{
+    m_panel = panel;
+    if (m_panel) {
+        m_panel->setParent(this);
+        m_panel->show();
+        placePanel();
+    }
+}
+
+void DialogOverlay::placePanel()
+{
+    if (!m_panel)
+        return;
+    QSize s = m_panel->sizeHint().boundedTo(size());
+    if (m_panel->minimumSize().isValid())
+        s = s.expandedTo(m_panel->minimumSize()).boundedTo(size());
+    m_panel->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+}
+
+void DialogOverlay::resizeEvent(QResizeEvent*)
+{
+    placePanel();
+}
+
+void DialogOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 140));
+}
+
+void DialogOverlay::mousePressEvent(QMouseEvent* e)
+{
+    if (!m_panel || !m_panel->geometry().contains(e->position().toPoint()))
+        emit dismissRequested();
+}
+
+void DialogOverlay::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        emit dismissRequested();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace vl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vl {
+
+// Dims the screen underneath and holds one panel in its centre. A click
+// outside the panel or Esc asks to close it.
+class DialogOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit DialogOverlay(QWidget* parent);
+
+    void setPanel(QWidget* panel);
+    QWidget* panel() const { return m_panel; }
+
+signals:
+    void dismissRequested();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void placePanel();
+    QPointer<QWidget> m_panel;
+};
+
+} // namespace vl

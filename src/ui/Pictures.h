@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace vl::pictures {
+
+// The bundled picture for an asset path; a drawn stand-in of the same role
+// when it cannot be loaded, never a blank.
+QPixmap load(const QString& assetPath);
+
+// The picture scaled to exactly `size`, cached per path and size.
+QPixmap scaled(const QString& assetPath, QSize size);
+
+} // namespace vl::pictures

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/ControllerRegistry.h"
+#include "app/Navigation.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/ServerClient.h"
+#include "platform/SoundPlayer.h"
+
+#include <QStringList>
+#include <map>
+#include <memory>
+
+namespace vltest {
+
+// Records what each cue's player was asked; a cue "plays" until stopped or
+// finished by the test.
+class FakeSounds : public vl::SoundPlayerFactory {
+public:
+    struct Player : vl::SoundPlayer {
+        QString path;
+        int plays = 0;
+        int stops = 0;
+        bool playing = false;
+        void play() override
+        {
+            if (!playing) {
+                ++plays;
+                playing = true;
+            }
+        }
+        void stop() override
+        {
+            ++stops;
+            playing = false;
+        }
+        bool isPlaying() const override { return playing; }
+    };
+
+    std::unique_ptr<vl::SoundPlayer> create(const QString& assetPath) override
+    {
+        auto p = std::make_unique<Player>();
+        p->path = assetPath;
+        players[assetPath] = p.get();
+        return p;
+    }
+
+    Player* player(const QString& assetPath) const
+    {
+        auto it = players.find(assetPath);
+        return it == players.end() ? nullptr : it->second;
+    }
+    int plays(const QString& assetPath) const { return player(assetPath) ? player(assetPath)->plays : 0; }
+
+    std::map<QString, Player*> players;
+};
+
+class RecordingNavigation : public vl::Navigation {
+public:
+    void open(const QString& r) override { calls << QStringLiteral("open ") + r; }
+    void replaceAll(const QString& r) override { calls << QStringLiteral("replaceAll ") + r; }
+    void back() override { calls << QStringLiteral("back"); }
+    QStringList calls;
+};
+
+// Captures console lines for the life of the object.
+class ConsoleCapture {
+public:
+    ConsoleCapture()
+    {
+        m_previous = vl::setConsoleSink([this](const QString& l) { lines << l; });
+    }
+    ~ConsoleCapture() { vl::setConsoleSink(m_previous); }
+    bool contains(const QString& needle) const
+    {
+        for (const QString& l : lines)
+            if (l.contains(needle))
+                return true;
+        return false;
+    }
+    QStringList lines;
+
+private:
+    vl::ConsoleSink m_previous;
+};
+
+// A full controller context against a base URL, with recording fakes.
+struct Harness {
+    explicit Harness(const QString& baseUrl)
+        : server(QUrl(baseUrl))
+        , ctx{registry, server, navigation, clock, sounds}
+    {
+    }
+    ~Harness() { server.dropConnections(); }
+
+    vl::ControllerRegistry registry;
+    vl::ServerClient server;
+    RecordingNavigation navigation;
+    vl::FixedClock clock;
+    FakeSounds sounds;
+    vl::AppContext ctx;
+};
+
+} // namespace vltest
