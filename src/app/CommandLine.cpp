@@ -32,7 +32,7 @@ CommandLineResult parseCommandLine(const QStringList& args, const QString& envSe
     if (!parser.parse(args))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
-        result.output = parser.helpText();
+        result.output = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("velvet-lantern"));
         return result;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -3,24 +3,31 @@
 #include "platform/KeepAwake.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QSettings>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velvet-lantern"));
-    QApplication::setOrganizationName(QStringLiteral("velvet-lantern"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velvet Lantern"));
+    QCoreApplication::setApplicationName(QStringLiteral("velvet-lantern"));
+    QCoreApplication::setOrganizationName(QStringLiteral("velvet-lantern"));
 
+    // Options are read before the window system is touched, so --help and
+    // bad options answer on any terminal.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const QSettings settings;
-    const auto cl = vl::parseCommandLine(app.arguments(), qEnvironmentVariable("VELVET_LANTERN_SERVER"),
+    const auto cl = vl::parseCommandLine(args, qEnvironmentVariable("VELVET_LANTERN_SERVER"),
         settings.value(QStringLiteral("server/baseUrl")).toString());
     if (!cl.options) {
         std::fputs(qPrintable(cl.output + u'\n'), cl.exitCode == 0 ? stdout : stderr);
         return cl.exitCode;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Velvet Lantern"));
 
     vl::requestKeepAwake();
     vl::MyApp root({cl.options->baseUrl, nullptr, nullptr, true});
@@ -28,7 +35,10 @@ int main(int argc, char* argv[])
         root.resize(*cl.options->windowSize);
         root.show();
     } else {
-        root.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        root.setGeometry(screen->geometry());
         root.showFullScreen();
     }
     return app.exec();
