@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vl::server {
+
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+struct ServerOptions {
+    // SQLite file, created when missing; its folder must exist.
+    std::string dbPath;
+    std::string bind = "127.0.0.1";
+    // 0 picks an ephemeral port; start() returns the one bound.
+    int port = 8080;
+    // Local wall clock of the server; empty means the system clock.
+    Clock clock;
+    // Draw outcome for (betType, slot bet id); empty means the CSPRNG. In-process tests only:
+    // Zozuv 100 expects 0..99, Duzir Oviri 1..12.
+    std::function<int(int betType, const std::string& slotId)> drawResult;
+    // Cheapest argon2id parameters, so tests that create many agents stay quick.
+    bool fastHashing = false;
+    int workerThreads = 16;
+    // Idle keep-alive connections are closed after this; it also bounds how long stop() waits.
+    int keepAliveSeconds = 1;
+    // Operational lines (start, draws). Never receives secrets. Empty means silent.
+    std::function<void(const std::string&)> log;
+};
+
+struct SeedReport {
+    int created = 0;
+    int updated = 0;
+};
+
+struct AgentBalances {
+    std::int64_t coinBalance = 0;
+    std::int64_t derirAmountWon = 0;
+    std::int64_t pattaAmountWon = 0;
+};
+
+class Store;
+
+// The reference betting server: HTTP/JSON under /api/v1/user, backed by SQLite.
+// Opening the database happens in the constructor, so agents can be seeded before start().
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Settles draws missed while down, binds and serves on background threads. Returns the bound port.
+    // Throws std::runtime_error when the address cannot be bound.
+    int start();
+    // Idempotent; returns within about keepAliveSeconds.
+    void stop();
+    int port() const;
+    // "http://<bind>:<port>/api/v1/user"
+    std::string baseUrl() const;
+
+    // Demo agents VL00101058 … VL00101062, the last four under the first. Missing ones are created
+    // with opening balances; existing ones keep their balances and get the password and PIN only
+    // when updateExisting is true.
+    SeedReport seedDemo(const std::string& password, const std::string& pin, bool updateExisting = true);
+    // Throws std::invalid_argument for a taken or empty name, an unknown parent or a negative balance.
+    void createAgent(const std::string& userName, const std::string& password, const std::string& pin,
+                     std::int64_t coinBalance, const std::string& parentUserName = {});
+    std::optional<AgentBalances> balances(const std::string& userName) const;
+    // Draws and settles every slot that has ended on the server clock; safe to call any time.
+    void settleDueDraws();
+
+    // Slot bet id of the slot holding t on this machine's local clock: yyyyMMdd HH slot(01-12) game.
+    static std::string slotId(std::chrono::system_clock::time_point t, int betType);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace vl::server

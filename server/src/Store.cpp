@@ -1,0 +1,129 @@
+#include "Store.h"
+
+#include "Games.h"
+#include "Schema.h"
+
+#include <chrono>
+
+namespace vl::server {
+
+Store::Store(const ServerOptions& options)
+    : m_options(options)
+    , m_db(options.dbPath) {
+    migrate(m_db);
+    auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
+    if (q.step()) {
+        m_drawnThrough = q.integer(0);
+    } else {
+        // A new database has no history: the first draw is at the end of the slot running now.
+        m_drawnThrough = slots::slotStart(now()) - slots::kSlotSeconds;
+        m_db.prepare("INSERT INTO settings (key, value) VALUES ('drawn_through', ?)")
+            .bind(1, m_drawnThrough)
+            .run();
+    }
+}
+
+std::int64_t Store::now() const {
+    const auto t = m_options.clock ? m_options.clock() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+void Store::log(const std::string& line) const {
+    if (m_options.log) m_options.log(line);
+}
+
+std::optional<Store::AgentRow> Store::findAgent(const std::string& userName) const {
+    auto q = m_db.prepare(
+        "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE user_name = ?");
+    q.bind(1, userName);
+    if (!q.step()) return std::nullopt;
+    return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
+}
+
+Store::AgentRow Store::agentById(std::int64_t id) const {
+    auto q = m_db.prepare(
+        "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?");
+    q.bind(1, id);
+    if (!q.step()) throw DbError("agent row vanished");
+    return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
+}
+
+Json Store::agentJson(const AgentRow& row, const std::string& token, bool withPin) const {
+    // Key order follows the client's own record; "amountWon" is what waits to be taken in both games.
+    return Json{{"userName", row.userName},
+                {"agentName", row.userName},
+                {"coinBalance", row.balance},
+                {"role", row.role},
+                {"_id", std::to_string(row.id)},
+                {"pin", withPin ? row.pin : std::string()},
+                {"amountWon", row.wonNumber + row.wonCard},
+                {"derirAmountWon", row.wonNumber},
+                {"pattaAmountWon", row.wonCard},
+                {"token", token}};
+}
+
+Json Store::agentJsonById(std::int64_t id, const std::string& token) const {
+    return agentJson(agentById(id), token, true);
+}
+
+std::vector<std::int64_t> Store::visibleAgentIds(std::int64_t agentId) const {
+    auto q = m_db.prepare("WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
+                          "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) "
+                          "SELECT tree.id FROM tree JOIN agents a ON a.id = tree.id "
+                          "ORDER BY tree.id != ?, a.user_name");
+    q.bind(1, agentId).bind(2, agentId);
+    std::vector<std::int64_t> ids;
+    while (q.step())
+        ids.push_back(q.integer(0));
+    return ids;
+}
+
+bool Store::canSee(std::int64_t viewer, std::int64_t agentId) const {
+    auto q = m_db.prepare(
+        "WITH RECURSIVE up(id) AS (SELECT ? UNION ALL "
+        "SELECT a.parent_id FROM agents a JOIN up u ON a.id = u.id WHERE a.parent_id IS NOT NULL) "
+        "SELECT 1 FROM up WHERE id = ?");
+    q.bind(1, agentId).bind(2, viewer);
+    return q.step();
+}
+
+Json Store::betRecords(Stmt& query) const {
+    Json bets = Json::array();
+    auto entries = m_db.prepare(
+        "SELECT cell, family, points, x, y, winning_amount FROM bet_entries WHERE bet_id = ? ORDER BY idx");
+    while (query.step()) {
+        const std::int64_t id = query.integer(0);
+        const int game = static_cast<int>(query.integer(2));
+        Json chosen = Json::array();
+        entries.reset();
+        entries.bind(1, id);
+        while (entries.step()) {
+            Json e;
+            if (game == games::kNumberGame) {
+                e["number"] = entries.text(0);
+            } else {
+                e["cardNumber"] = std::stoi(entries.text(0));
+                e["family"] = entries.text(1);
+            }
+            e["points"] = entries.integer(2);
+            if (!entries.isNull(3)) e["x"] = entries.real(3);
+            if (!entries.isNull(4)) e["y"] = entries.real(4);
+            e["winningAmount"] = entries.integer(5);
+            chosen.push_back(std::move(e));
+        }
+        bets.push_back(Json{{"_id", std::to_string(id)},
+                            {"agentId", query.text(1)},
+                            {"agentName", query.text(1)},
+                            {"token", query.text(3)},
+                            {"betId", query.text(4)},
+                            {"betType", game},
+                            {"numbersChosen", std::move(chosen)},
+                            {"totalPoints", query.integer(5)},
+                            {"winningAmount", query.integer(6)},
+                            {"settled", query.integer(7) != 0},
+                            {"createdAt", slots::localIso(query.integer(8))}});
+    }
+    return bets.empty() ? Json(nullptr) : bets;
+}
+
+} // namespace vl::server

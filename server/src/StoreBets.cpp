@@ -1,0 +1,134 @@
+#include "Games.h"
+#include "Store.h"
+
+#include <set>
+
+namespace vl::server {
+namespace {
+
+constexpr size_t kMaxEntries = 120;
+
+// The caller and every agent below it, as a CTE named "tree"; binds the caller's id at position 1.
+constexpr const char* kVisible = "WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
+                                 "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) ";
+constexpr const char* kBetColumns = "SELECT b.id, a.user_name, b.game, b.token, b.slot_id, b.total_points, "
+                                    "b.winning_amount, b.settled, b.created_at FROM bets b "
+                                    "JOIN agents a ON a.id = b.agent_id ";
+
+void validate(const BetRequest& bet) {
+    if (bet.token.size() != 6 || bet.token.find_first_not_of("0123456789") != std::string::npos)
+        throw ApiError(422, "Bet token must be six digits");
+    if (bet.entries.empty()) throw ApiError(422, "Please select a number");
+    if (bet.entries.size() > kMaxEntries) throw ApiError(422, "Too many entries in one bet");
+    std::set<std::string> seen;
+    for (const auto& e : bet.entries) {
+        const bool cards = bet.game == games::kCardGame;
+        const std::string label = cards ? "card " + e.cell : e.cell;
+        if (cards) {
+            const long long card = std::stoll(e.cell);
+            const char* family = card >= 1 && card <= 12 ? games::familyOf(static_cast<int>(card)) : nullptr;
+            if (!family) throw ApiError(422, "Invalid card " + e.cell);
+            if (e.family != family) throw ApiError(422, "Card " + e.cell + " belongs to " + family);
+        } else if (!games::isNumberCell(e.cell)) {
+            throw ApiError(422, "Invalid number \"" + e.cell + "\"");
+        }
+        if (!seen.insert(e.cell).second) throw ApiError(422, "Stake on " + label + " appears twice");
+        if (e.points < 1 || e.points > games::kMaxStake)
+            throw ApiError(422, "Stake on " + label + " must be a whole number from 1 to 5000");
+    }
+}
+
+} // namespace
+
+Json Store::placeBet(const Session& session, const BetRequest& bet) {
+    validate(bet);
+    std::int64_t total = 0;
+    for (const auto& e : bet.entries)
+        total += e.points;
+
+    std::lock_guard lock(m_mutex);
+    const std::int64_t t = now();
+    settleLocked(t);
+    const std::int64_t slot = slots::slotStart(t);
+    if (bet.betId != slots::slotId(slot, bet.game) || slot <= m_drawnThrough)
+        throw ApiError(409, "Draw closed, bet not placed");
+
+    Transaction tx(m_db);
+    auto used = m_db.prepare("SELECT 1 FROM bets WHERE game = ? AND token = ?");
+    used.bind(1, bet.game).bind(2, bet.token);
+    if (used.step()) throw ApiError(409, "Token already used, please place the bet again");
+    // The balance test and the debit are one statement inside the transaction: no overspending.
+    m_db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
+        .bind(1, total)
+        .bind(2, session.agentId)
+        .bind(3, total)
+        .run();
+    if (m_db.changes() != 1)
+        throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
+
+    m_db.prepare("INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, session.agentId)
+        .bind(2, bet.game)
+        .bind(3, bet.token)
+        .bind(4, slot)
+        .bind(5, bet.betId)
+        .bind(6, total)
+        .bind(7, t)
+        .run();
+    const std::int64_t betId = m_db.lastInsertId();
+    auto insert = m_db.prepare(
+        "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (size_t i = 0; i < bet.entries.size(); ++i) {
+        const auto& e = bet.entries[i];
+        insert.reset();
+        insert.bind(1, betId)
+            .bind(2, static_cast<std::int64_t>(i))
+            .bind(3, e.cell)
+            .bind(4, e.family)
+            .bind(5, e.points)
+            .bind(6, e.x)
+            .bind(7, e.y)
+            .run();
+    }
+    tx.commit();
+    return Json{{"status", true},
+                {"message", "Bet placed successfully"},
+                {"betId", bet.betId},
+                {"token", bet.token},
+                {"agent", agentJsonById(session.agentId, session.token)}};
+}
+
+Json Store::betsByToken(const Session& session, const std::string& token, int game) const {
+    std::lock_guard lock(m_mutex);
+    auto q = m_db.prepare(
+        std::string(kVisible) + kBetColumns +
+        "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.token = ? ORDER BY b.id");
+    q.bind(1, session.agentId).bind(2, game).bind(3, token);
+    return betRecords(q);
+}
+
+Json Store::betsOfAgent(const Session& session, const std::string& agentUserName, slots::DayRange from,
+                        slots::DayRange to, int game) const {
+    std::lock_guard lock(m_mutex);
+    const auto agent = findAgent(agentUserName);
+    if (!agent) throw ApiError(404, "Agent " + agentUserName + " not found");
+    if (!canSee(session.agentId, agent->id))
+        throw ApiError(403, "Not allowed to see the tokens of " + agentUserName);
+    auto q = m_db.prepare(std::string(kBetColumns) +
+                          "WHERE b.agent_id = ? AND b.game = ? AND b.created_at >= ? AND b.created_at < ? "
+                          "ORDER BY b.created_at, b.id");
+    q.bind(1, agent->id).bind(2, game).bind(3, from.begin).bind(4, to.end);
+    return betRecords(q);
+}
+
+Json Store::betsOnDay(const Session& session, slots::DayRange day, int game) const {
+    std::lock_guard lock(m_mutex);
+    auto q = m_db.prepare(std::string(kVisible) + kBetColumns +
+                          "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.created_at >= ? "
+                          "AND b.created_at < ? ORDER BY b.created_at, b.id");
+    q.bind(1, session.agentId).bind(2, game).bind(3, day.begin).bind(4, day.end);
+    return betRecords(q);
+}
+
+} // namespace vl::server

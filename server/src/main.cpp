@@ -1,0 +1,197 @@
+#include "Crypto.h"
+#include "vl_server/Server.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int) {
+    g_stop = 1;
+}
+
+const char* kUsage = R"(Usage: velvet-lantern-server [options]
+
+Reference betting server for the Velvet Lantern counter terminal.
+
+Options:
+  --port N              TCP port to listen on (default 8080; 0 picks a free one)
+  --bind ADDRESS        address to listen on (default 127.0.0.1)
+  --db PATH             SQLite database file (default: velvet-lantern/server.db in the user data folder)
+  --seed-demo           create the demo agents VL00101058 ... VL00101062 when missing
+  --demo-password TEXT  their password (else $VL_DEMO_PASSWORD, else generated and printed once)
+  --demo-pin TEXT       their transfer PIN (else $VL_DEMO_PIN, else generated and printed once)
+  --help                show this help
+)";
+
+struct Options {
+    int port = 8080;
+    std::string bind = "127.0.0.1";
+    std::string db;
+    bool seedDemo = false;
+    std::optional<std::string> demoPassword;
+    std::optional<std::string> demoPin;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+std::string defaultDbPath() {
+    namespace fs = std::filesystem;
+#ifdef _WIN32
+    const char* base = std::getenv("LOCALAPPDATA");
+    fs::path dir = base && *base ? fs::path(base) : fs::current_path();
+#else
+    fs::path dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        dir = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = fs::path(home) / ".local" / "share";
+    } else {
+        dir = fs::current_path();
+    }
+#endif
+    return (dir / "velvet-lantern" / "server.db").string();
+}
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (v && *v) return std::string(v);
+    return std::nullopt;
+}
+
+Options parse(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= args.size()) throw UsageError{arg + " needs a value"};
+            return args[++i];
+        };
+        if (arg == "--port") {
+            const std::string v = value();
+            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(v) > 65535)
+                throw UsageError{"--port must be a number from 0 to 65535"};
+            o.port = std::stoi(v);
+        } else if (arg == "--bind") {
+            o.bind = value();
+        } else if (arg == "--db") {
+            o.db = value();
+            if (o.db.empty()) throw UsageError{"--db needs a path"};
+        } else if (arg == "--seed-demo" && !inlineValue) {
+            o.seedDemo = true;
+        } else if (arg == "--demo-password") {
+            o.demoPassword = value();
+        } else if (arg == "--demo-pin") {
+            o.demoPin = value();
+        } else {
+            throw UsageError{"unknown option " + args[i]};
+        }
+    }
+    if ((o.demoPassword || o.demoPin) && !o.seedDemo)
+        throw UsageError{"--demo-password and --demo-pin need --seed-demo"};
+    if ((o.demoPassword && o.demoPassword->empty()) || (o.demoPin && o.demoPin->empty()))
+        throw UsageError{"the demo password and PIN must not be empty"};
+    return o;
+}
+
+void logLine(const std::string& line) {
+    const std::time_t now = std::time(nullptr);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+    std::cout << stamp << ' ' << line << std::endl;
+}
+
+void seed(vl::server::Server& server, const Options& o) {
+    const auto password = o.demoPassword ? o.demoPassword : env("VL_DEMO_PASSWORD");
+    const auto pin = o.demoPin ? o.demoPin : env("VL_DEMO_PIN");
+    if (password && pin) {
+        const auto report = server.seedDemo(*password, *pin, true);
+        std::cout << "demo agents: " << report.created << " created, " << report.updated
+                  << " updated; password and PIN as given (flags or VL_DEMO_PASSWORD / VL_DEMO_PIN)\n";
+        return;
+    }
+    if (password || pin) throw UsageError{"give both the demo password and the demo PIN, or neither"};
+    const std::string generatedPassword = vl::server::crypto::randomPassword(12);
+    const std::string generatedPin = vl::server::crypto::randomDigits(4);
+    const auto report = server.seedDemo(generatedPassword, generatedPin, false);
+    if (report.created == 0) {
+        std::cout << "demo agents already exist; their password and PIN are unchanged\n";
+        return;
+    }
+    std::cout << "demo agents created: " << report.created << "\n"
+              << "  password: " << generatedPassword << "\n"
+              << "  PIN:      " << generatedPin << "\n"
+              << "  (shown only now; set VL_DEMO_PASSWORD and VL_DEMO_PIN to choose them)\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    Options options;
+    try {
+        options = parse(args);
+    } catch (const UsageError& e) {
+        std::cerr << "velvet-lantern-server: " << e.message << " (see --help)\n";
+        return 2;
+    }
+
+    try {
+        if (options.db.empty()) options.db = defaultDbPath();
+        const auto parent = std::filesystem::path(options.db).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+
+        vl::server::ServerOptions so;
+        so.dbPath = options.db;
+        so.bind = options.bind;
+        so.port = options.port;
+        so.log = logLine;
+        vl::server::Server server(so);
+        if (options.seedDemo) seed(server, options);
+
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        server.start();
+        std::cout << "database " << options.db << "\n";
+        if (options.seedDemo)
+            std::cout
+                << "log in with account VL00101058 (or VL00101059 ... VL00101062) and the demo password\n";
+        std::cout << "listening on " << server.baseUrl() << std::endl;
+        while (!g_stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::cout << "stopping" << std::endl;
+        server.stop();
+        return 0;
+    } catch (const UsageError& e) {
+        std::cerr << "velvet-lantern-server: " << e.message << " (see --help)\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "velvet-lantern-server: " << e.what() << "\n";
+        return 1;
+    }
+}
