@@ -40,7 +40,7 @@ def pot_frames(n=24):
         for i, (num, col, dx, hop) in enumerate(balls):
             p = (ph * 2 + i / len(balls)) % 1.0
             x = mouth[0] + dx * size * 0.55 * p
-            y = mouth[1] - hop * size * 1.05 * 4 * p * (1 - p) + size * 0.1
+            y = mouth[1] - hop * size * 0.42 * 4 * p * (1 - p) + size * 0.1
             (outside if 0.12 < p < 0.9 else inside).append((x, y, num, col))
         for x, y, num, col in inside:
             Q.draw_ball(cv, x, y, size * 0.12, num, Q.BALL_COLOURS[col])
@@ -91,11 +91,6 @@ def save(im, rel):
     return rel
 
 
-def board_png(im):
-    """Boards are palette PNGs: the full-colour ones are several megabytes."""
-    return im.quantize(colors=256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.FLOYDSTEINBERG)
-
-
 def images():
     jobs = [
         ("img/login_new.jpg", scenes.login_background),
@@ -110,7 +105,7 @@ def images():
         ("img/recieve.PNG", lambda: Q.button(*B["recieve.PNG"], "RECEIVE", "green", "inbox", pad=(0.03, 0.08))),
         ("img/reject.PNG", lambda: Q.button(*B["reject.PNG"], "REJECT", "velvet", "cross", pad=(0.03, 0.08))),
         ("img/logout.PNG", lambda: Q.button(*B["logout.PNG"], "LOGOUT", "plum", "power")),
-        ("img/SecondMatka.png", lambda: board_png(scenes.zozuv_board())),
+        ("img/SecondMatka.png", scenes.zozuv_board),
         ("img/Cancel-Bet.png", lambda: Q.button(*B["Cancel-Bet.png"], "CANCEL BET", "velvet", "undo", pad=(0.04, 0.16))),
         ("img/CancelAll.png", lambda: Q.button(*B["CancelAll.png"], "CANCEL ALL", "velvet", "cross", pad=(0.04, 0.16))),
         ("img/Close2.png", lambda: Q.button(*B["Close2.png"], "CLOSE", "dark", "cross", pad=(0.04, 0.14))),
@@ -123,7 +118,7 @@ def images():
     for v, img, _, _ in L.Z_CHIPS:
         jobs.append(("img/" + img, (lambda v=v: Q.chip_image(int(v), L.CHIP_PX))))
     jobs += [
-        ("img/BackPatti.png", lambda: board_png(scenes.duzir_board())),
+        ("img/BackPatti.png", scenes.duzir_board),
         ("img/take2.png", lambda: Q.button(*B["take2.png"], "TAKE", "gold", None, pad=(0.05, 0.1))),
         ("img/exit.png", lambda: Q.button(*B["exit.png"], "EXIT", "dark", "door", pad=(0.04, 0.12))),
         ("img/PattiOpenS.png", lambda: scenes.game_tile(*B["PattiOpenS.png"], "patti")),

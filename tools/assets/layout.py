@@ -101,6 +101,7 @@ def menu(W=REF_W, H=REF_H):
         "list_out": rbwh(0.07, 0.19, 0.3, 0.13, "code", "outgoing list"),
         "status": Box(0.23, 1 - 0.19 + 25 / H - 0.012 * W * 1.3 / H, 0.5, 1 - 0.19 + 25 / H, "text", "status"),
         "transfer_zone": Box(0.44, 0.18, 0.63, 0.27, "hit", "POINTS TRANSFER"),
+        "transfer_drawn": Box(0.44, 0.18, 0.63, 0.27).inset(0.0015, 0.003),
         "refresh_mark": Box(0.09, 0.905, 0.29, 0.945, "hit", "refresh"),
         "refresh_zone": Box(0.08, 0.9, 0.30, 0.95, "zone", "refresh zone"),
     }
@@ -198,6 +199,7 @@ D_BANDS = [(5, 0.13, 0.22), (10, 0.23, 0.31), (20, 0.32, 0.41), (50, 0.42, 0.50)
            (100, 0.51, 0.60), (500, 0.61, 0.70), (1000, 0.71, 0.79), (5000, 0.80, 0.88)]
 D_CHIP_COL = (0.5, 0.57)
 D_BETOK = Box(0.08, 0.82, 0.14, 0.86, "hit", "Bet OK")
+D_BETOK_DRAWN = D_BETOK.inset(0.0012, 0.002)
 # Painted cards: one size for all, the picture's own aspect.
 D_CARD_H = 0.152
 CARD_PX = (256, 288)
@@ -217,6 +219,18 @@ def d_cards(W=REF_W, H=REF_H):
             top = {0: 0.122, 1: 0.326, 2: 0.521, 3: 0.716}[r]
             drawn = Box(cx - cw / 2, top, cx + cw / 2, top + ch, "cell", D_PICTURES[D_FAMILIES[r]][c])
             out.append((r, c, D_FAMILIES[r], D_RANKS[c], hit, eff, drawn))
+    return out
+
+
+def d_chip_bands(W=REF_W, H=REF_H):
+    """(value, band tap area, painted disc) for the chip column."""
+    x0, x1 = D_CHIP_COL
+    out = []
+    for v, a, b in D_BANDS:
+        band = Box(x0, a, x1, b, "hit", str(v))
+        d = min(0.072 * H, (x1 - x0) * W * 0.92)
+        disc = Box(band.cx - d / 2 / W, band.cy - d / 2 / H, band.cx + d / 2 / W, band.cy + d / 2 / H, "cell", str(v))
+        out.append((v, band, disc))
     return out
 
 

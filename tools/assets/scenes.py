@@ -69,7 +69,7 @@ def login_background():
     # emblem and name
     P.draw_lantern(cv, W * 0.5, H * 0.3, H * 0.36)
     wordmark(cv, W * 0.5, H * 0.58, 92, "AGENT COUNTER TERMINAL", 24)
-    cv.vgrad((W * 0.36, H * 0.655, W * 0.64, H * 0.655 + 2), [(0, P.GOLD), (1, P.GOLD_DARK)])
+    cv.vgrad((W * 0.38, H * 0.69, W * 0.62, H * 0.69 + 2), [(0, P.GOLD), (1, P.GOLD_DARK)])
     # status line plate: the screen writes black text at 0.15 W, 0.05 H
     st = lay["status"]
     cv.plate((st.x0 * W - 18, st.y0 * H - 14, st.x1 * W, st.y1 * H + 14), 12, 3)
@@ -136,9 +136,8 @@ def menu_background():
     gp = (W * 0.695, H * 0.066, W * 0.955, H * 0.515)
     cv.panel(gp, 16, frame=3, stops=[(0, (40, 10, 30)), (1, (22, 4, 16))])
     caption(cv, W * 0.883, H * 0.455, "REPORTS", 20, "mm")
-    caption(cv, W * 0.765, H * 0.505, "GAMES", 18, "mm")
     # points transfer: the press zone itself, painted as a button
-    tz = to_px(lay["transfer_zone"].inset(0.0015, 0.003))
+    tz = to_px(lay["transfer_drawn"])
     cv.shadow(tz, 18, blur=12, offset=(0, 6), opacity=0.7)
     cv.vgrad(tz, Q.STYLES["plum"][0], 18)
     cv.gloss(tz, 18, 60)
@@ -242,7 +241,7 @@ def zozuv_board():
     cp = lay["chip_panel"]
     cpp = (cp.x0 * W - 7, cp.y0 * H - 7, cp.x1 * W + 5, cp.y1 * H + 4)
     cv.shadow(cpp, 12, blur=8, offset=(0, 4), opacity=0.8)
-    cv.solid(cpp, (6, 2, 4), 12)
+    cv.vgrad(cpp, [(0, (22, 6, 14)), (1, (4, 1, 3))], 12)
     cv.gold_frame(cpp, 12, 3)
     caption(cv, cpp[0] + 10, cpp[1] - 14, "CHIPS", 18)
     # last results strip
@@ -291,7 +290,7 @@ def duzir_board():
         pb = (0.028 * W, b.y0 * H - 14, 0.152 * W, b.y1 * H + (6 if key != "winnings" else 2))
         cv.dark_plate(pb, 8, 2.5)
         caption(cv, pb[0] + 4, pb[1] - 14, title, 17)
-    bo = to_px(lay["betok"].inset(0.0012, 0.002))
+    bo = to_px(L.D_BETOK_DRAWN)
     cv.shadow(bo, 10, blur=5, offset=(0, 3), opacity=0.7)
     cv.vgrad(bo, Q.STYLES["gold"][0], 10)
     cv.gloss(bo, 10, 70)
@@ -325,9 +324,8 @@ def duzir_board():
     cv.vgrad(col, [(0, (36, 8, 24)), (1, (16, 2, 10))], 14)
     cv.gold_frame(col, 14, 3)
     caption(cv, (col[0] + col[2]) / 2, 0.116 * H, "CHIPS", 16, "mm")
-    dchip = min(0.072 * H, (x1 - x0) * W * 0.92)
-    for v, a, b in L.D_BANDS:
-        Q.draw_chip(cv, v, (x0 + x1) / 2 * W, (a + b) / 2 * H, dchip)
+    for v, band, disc in L.d_chip_bands():
+        Q.draw_chip(cv, v, disc.cx * W, disc.cy * H, disc.w * W)
     # name and families
     cx = 0.845 * W
     P.draw_lantern(cv, cx, 0.12 * H, 0.12 * H)
@@ -352,24 +350,22 @@ def duzir_board():
     rf = (rr.x0 * W - 6, rr.y0 * H - 6, rr.x1 * W + 6, H + 12)
     cv.dark_plate(rf, 10, 2.5)
     caption(cv, rf[0] + 6, rf[1] - 14, "RESULTS", 16)
-    mb = (0.445 * W, 0.935 * H, 0.665 * W, 0.992 * H)
-    if mb[2] > rf[0] - 6:
-        mb = (mb[0], mb[1], rf[0] - 10, mb[3])
-    cv.dark_plate((max(mb[0], rec[2] + 8), mb[1], mb[2], mb[3]), 8, 2)
+    mb = (0.443 * W, 0.935 * H, min(0.665 * W, rf[0] - 10), 0.992 * H)
+    cv.dark_plate(mb, 8, 2)
     return cv.result("RGB")
 
 
 # ------------------------------------------------------------------ tiles ---
 def fan_of_cards(cv, cx, cy, h):
     w = h * L.CARD_PX[0] / L.CARD_PX[1]
-    for ang, fam, rank, dx in ((14, "SPADE", "K", 0.32), (0, "HEART", "Q", 0.0), (-14, "CHERRY", "J", -0.32)):
+    for ang, fam, rank, dx in ((16, "CHERRY", "J", -0.42), (-16, "SPADE", "K", 0.42), (0, "HEART", "Q", 0.0)):
         im = Q.card_image(fam, rank, int(w * cv.s), int(h * cv.s), 1)
         rot = im.rotate(ang, resample=Image.BICUBIC, expand=True)
-        x = cx + dx * w - rot.width / cv.s / 2
-        y = cy - rot.height / cv.s / 2 + abs(dx) * h * 0.08
-        sh = Canvas(1, 1, cv.s)
-        cv.shadow((x + rot.width / cv.s * 0.15, y + rot.height / cv.s * 0.1, x + rot.width / cv.s * 0.85,
-                   y + rot.height / cv.s * 0.95), 8, blur=h * 0.04, offset=(0, h * 0.03), opacity=0.6)
+        rw, rh = rot.width / cv.s, rot.height / cv.s
+        x = cx + dx * w - rw / 2
+        y = cy - rh / 2 + abs(dx) * h * 0.1
+        cv.shadow((cx + dx * w - w * 0.45, cy - h * 0.45 + abs(dx) * h * 0.1, cx + dx * w + w * 0.45,
+                   cy + h * 0.5 + abs(dx) * h * 0.1), 8, blur=h * 0.04, offset=(0, h * 0.03), opacity=0.55)
         cv.paste(rot, (x, y))
 
 
@@ -393,7 +389,7 @@ def game_tile(w, h, game, s=3):
     band_h = h * 0.22
     ih = h - band_h - pad * 2
     if game == "patti":
-        fan_of_cards(cv, w / 2, pad + ih * 0.52, ih * 0.68)
+        fan_of_cards(cv, w / 2, pad + ih * 0.5, min(ih * 0.7, (w - 2 * pad) * 0.5 / 0.89))
     else:
         pot_with_balls(cv, w / 2, pad + ih * 0.56, ih * 0.62)
     band = (b[0], b[3] - band_h, b[2], b[3])
