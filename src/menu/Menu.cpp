@@ -2,6 +2,11 @@
 
 #include "MenuController.h"
 #include "MenuZones.h"
+#include "PointsTransferWidget.h"
+#include "RecievableController.h"
+#include "Recievables.h"
+#include "TransferableController.h"
+#include "Transferables.h"
 #include "app/ControllerRegistry.h"
 #include "app/ImageConstants.h"
 #include "app/Navigation.h"
@@ -12,14 +17,52 @@
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace vl {
+
+namespace {
+
+// The select-all box, painted to sit on the menu picture: ivory square,
+// gold rim, a dark tick when on.
+class SelectAllBox : public QAbstractButton {
+public:
+    explicit SelectAllBox(QWidget* parent)
+        : QAbstractButton(parent) {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setPen(QPen(QColor(0xe2, 0xb2, 0x54), 2));
+        p.setBrush(isChecked() ? QColor(0xe2, 0xb2, 0x54) : QColor(0xfc, 0xf4, 0xe0));
+        p.drawRoundedRect(box, 4, 4);
+        if (!isChecked()) return;
+        QPen tick(QColor(0x2a, 0x06, 0x18), std::max(2.0, box.width() * 0.14), Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin);
+        p.setPen(tick);
+        const QPointF points[] = {{box.left() + box.width() * 0.22, box.top() + box.height() * 0.52},
+                                  {box.left() + box.width() * 0.42, box.top() + box.height() * 0.72},
+                                  {box.left() + box.width() * 0.78, box.top() + box.height() * 0.30}};
+        p.drawPolyline(points, 3);
+    }
+};
+
+constexpr int selectAllSize = 22;
+
+} // namespace
 
 Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     : QWidget(parent)
@@ -27,6 +70,8 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     , m_nav(nav)
     , m_session(ctx.registry.find<LoginController>())
     , m_menu(ctx.registry.put(std::make_unique<MenuController>(ctx)))
+    , m_incoming(ctx.registry.put(std::make_unique<RecievableController>(ctx)))
+    , m_outgoing(ctx.registry.put(std::make_unique<TransferableController>(ctx)))
     , m_account(new QLabel(this))
     , m_balance(new QLabel(this))
     , m_duzirOviri(new ImageButton(ImageConstants::pattiImg, this))
@@ -35,13 +80,28 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     , m_report(new ImageButton(ImageConstants::reportImg, this))
     , m_winner(new ImageButton(ImageConstants::winnerImg, this))
     , m_logout(new ImageButton(ImageConstants::logoutImg, this))
-{
+    , m_receive(new ImageButton(ImageConstants::recieveImg, this))
+    , m_rejectIncoming(new ImageButton(ImageConstants::rejectImg, this))
+    , m_withdrawOutgoing(new ImageButton(ImageConstants::rejectImg, this))
+    , m_allIncoming(new SelectAllBox(this))
+    , m_allOutgoing(new SelectAllBox(this))
+    , m_recievables(new Recievables(ctx, this))
+    , m_transferables(new Transferables(ctx, this))
+    , m_status(new QLabel(this)) {
     setObjectName(QStringLiteral("Menu"));
     m_account->setObjectName(QStringLiteral("account"));
     m_balance->setObjectName(QStringLiteral("balance"));
     m_account->setStyleSheet(QStringLiteral("color: #fbeccb; background: transparent;"));
     m_balance->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_logout->setObjectName(QStringLiteral("logout"));
+    m_receive->setObjectName(QStringLiteral("receive"));
+    m_rejectIncoming->setObjectName(QStringLiteral("rejectIncoming"));
+    m_withdrawOutgoing->setObjectName(QStringLiteral("withdrawOutgoing"));
+    m_allIncoming->setObjectName(QStringLiteral("selectAllIncoming"));
+    m_allOutgoing->setObjectName(QStringLiteral("selectAllOutgoing"));
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_status->setTextFormat(Qt::PlainText);
 
     auto refresh = [this] {
         m_account->setText(accountText());
@@ -49,39 +109,61 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
         layoutParts();
     };
     watch(this, refresh, m_session->currentAgent);
+    auto showStatus = [this] {
+        m_status->setText(m_incoming->statusMessage.get());
+        layoutParts();
+    };
+    watch(this, showStatus, m_incoming->statusMessage);
     refresh();
+    showStatus();
 
-    connect(m_duzirOviri, &QAbstractButton::clicked, this, [this] { m_ctx.navigation.open(routes::duzirOviri); });
+    connect(m_duzirOviri, &QAbstractButton::clicked, this,
+            [this] { m_ctx.navigation.open(routes::duzirOviri); });
     connect(m_zozuv100, &QAbstractButton::clicked, this, [this] { m_ctx.navigation.open(routes::vavaz100); });
     connect(m_tokenId, &QAbstractButton::clicked, this, [this] { openReportHub(0); });
     connect(m_report, &QAbstractButton::clicked, this, [this] { openReportHub(1); });
     connect(m_winner, &QAbstractButton::clicked, this, [this] { openReportHub(2); });
     connect(m_logout, &QAbstractButton::clicked, this, [this] { m_session->logout(); });
+    connect(m_receive, &QAbstractButton::clicked, this, [this] { m_incoming->recievePoints(); });
+    connect(m_rejectIncoming, &QAbstractButton::clicked, this, [this] { m_incoming->reject(); });
+    connect(m_withdrawOutgoing, &QAbstractButton::clicked, this, [this] { m_outgoing->reject(); });
+    // The boxes keep what the agent set; nothing else resets them.
+    connect(m_allIncoming, &QAbstractButton::clicked, this,
+            [this](bool on) { m_incoming->applySelectAll(on); });
+    connect(m_allOutgoing, &QAbstractButton::clicked, this,
+            [this](bool on) { m_outgoing->applySelectAll(on); });
+
+    // The picture's zones answer presses anywhere, also over the parts that
+    // take presses themselves; the texts let presses through to the picture.
+    for (QLabel* text : {m_account, m_balance, m_status})
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        button->installEventFilter(this);
+    for (QAbstractScrollArea* list :
+         std::initializer_list<QAbstractScrollArea*>{m_recievables, m_transferables})
+        for (QWidget* part : {list->viewport(), static_cast<QWidget*>(list->verticalScrollBar()),
+                              static_cast<QWidget*>(list->horizontalScrollBar())})
+            part->installEventFilter(this);
 }
 
-QString Menu::accountText() const
-{
+QString Menu::accountText() const {
     return m_session->currentAgent.get().userName;
 }
 
-QString Menu::balanceText() const
-{
+QString Menu::balanceText() const {
     return QString::number(qint64(std::trunc(m_session->currentAgent.get().coinBalance)));
 }
 
-void Menu::paintEvent(QPaintEvent*)
-{
+void Menu::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(0, 0, pictures::scaled(ImageConstants::menuImg, size()));
 }
 
-void Menu::resizeEvent(QResizeEvent*)
-{
+void Menu::resizeEvent(QResizeEvent*) {
     layoutParts();
 }
 
-void Menu::layoutParts()
-{
+void Menu::layoutParts() {
     const Fractions f(size());
     m_account->setFont(f.boldFont(0.02));
     m_account->adjustSize();
@@ -96,11 +178,37 @@ void Menu::layoutParts()
     m_report->setGeometry(f.fromRight(0.07, 0.19, 0.09, 0.09));
     m_winner->setGeometry(f.fromRight(0.062, 0.3, 0.11, 0.09));
     m_logout->setGeometry(f.fromRightBottom(0.07, 0.04, 0.09, 0.06));
+
+    m_receive->setGeometry(f.fromLeftBottom(0.28, 0.33, 0.12, 0.04));
+    m_rejectIncoming->setGeometry(f.fromLeftBottom(0.4, 0.33, 0.09, 0.04));
+    m_withdrawOutgoing->setGeometry(f.fromRightBottom(0.07, 0.33, 0.09, 0.04));
+    m_allOutgoing->setGeometry(f.W() - f.x(0.29) - selectAllSize, f.H() - f.y(0.095) - selectAllSize,
+                               selectAllSize, selectAllSize);
+    m_allIncoming->setGeometry(f.x(0.22), f.H() - f.y(0.095) - selectAllSize, selectAllSize, selectAllSize);
+
+    m_recievables->setGeometry(f.fromLeftBottom(0.08, 0.19, 0.3, 0.13));
+    m_transferables->setGeometry(f.fromRightBottom(0.07, 0.19, 0.3, 0.13));
+    m_recievables->setWindowWidth(f.W());
+    m_transferables->setWindowWidth(f.W());
+
+    m_status->setFont(f.boldFont(0.012));
+    m_status->adjustSize();
+    m_status->move(f.x(0.23), f.H() - (f.y(0.19) - 25) - m_status->height());
 }
 
-void Menu::mousePressEvent(QMouseEvent* e)
-{
-    const QPointF pos = e->position();
+void Menu::mousePressEvent(QMouseEvent* e) {
+    pressedAt(e->position());
+    QWidget::mousePressEvent(e);
+}
+
+bool Menu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            pressedAt(w->mapTo(this, static_cast<QMouseEvent*>(event)->position()));
+    return QWidget::eventFilter(watched, event);
+}
+
+void Menu::pressedAt(QPointF pos) {
     switch (menuZoneAt(pos.x() / width(), pos.y() / height())) {
     case MenuZone::Refresh:
         m_menu->refreshData();
@@ -111,13 +219,17 @@ void Menu::mousePressEvent(QMouseEvent* e)
     case MenuZone::None:
         break;
     }
-    QWidget::mousePressEvent(e);
 }
 
-void Menu::openPointsTransfer() {}
+void Menu::openPointsTransfer() {
+    const QSize window = size();
+    m_nav.openDialog(
+        [this, window](QWidget* parent) { return new PointsTransferWidget(m_ctx, window, parent); });
+    m_menu->transferMessage.set(QString());
+    m_session->checkToken();
+}
 
-void Menu::openReportHub(int page)
-{
+void Menu::openReportHub(int page) {
     static const char* titles[] = {"TOKEN ID", "REPORT", "WINNER"};
     const QString title = QString::fromLatin1(titles[std::clamp(page, 0, 2)]);
     const QSize window = size();
@@ -125,9 +237,10 @@ void Menu::openReportHub(int page)
         auto* panel = new QWidget(parent);
         panel->setObjectName(QStringLiteral("reportHubPanel"));
         panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(QStringLiteral("#reportHubPanel { background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                                            " stop:0 #4a1030, stop:1 #2a0618); border: 2px solid #e8b84a;"
-                                            " border-radius: 12px; } QLabel { color: #fbeccb; }"));
+        panel->setStyleSheet(
+            QStringLiteral("#reportHubPanel { background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                           " stop:0 #4a1030, stop:1 #2a0618); border: 2px solid #e8b84a;"
+                           " border-radius: 12px; } QLabel { color: #fbeccb; }"));
         auto* layout = new QVBoxLayout(panel);
         const Fractions f(window);
         auto* heading = new QLabel(title, panel);

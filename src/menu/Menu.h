@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 
 namespace vl {
@@ -12,6 +13,10 @@ class ImageButton;
 class LoginController;
 class MenuController;
 class Navigator;
+class RecievableController;
+class Recievables;
+class TransferableController;
+class Transferables;
 
 // The "/menu" screen: the agent's account and balance, the games, the report
 // hub, the transfer lists and logout, over the menu picture.
@@ -27,16 +32,21 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutParts();
+    void pressedAt(QPointF pos);
     void openReportHub(int page);
     void openPointsTransfer();
 
     AppContext& m_ctx;
     Navigator& m_nav;
+    // Registered in this order when the screen is created.
     LoginController* m_session;
     MenuController* m_menu;
+    RecievableController* m_incoming;
+    TransferableController* m_outgoing;
     QLabel* m_account;
     QLabel* m_balance;
     ImageButton* m_duzirOviri;
@@ -45,6 +55,14 @@ private:
     ImageButton* m_report;
     ImageButton* m_winner;
     ImageButton* m_logout;
+    ImageButton* m_receive;
+    ImageButton* m_rejectIncoming;
+    ImageButton* m_withdrawOutgoing;
+    QAbstractButton* m_allIncoming;
+    QAbstractButton* m_allOutgoing;
+    Recievables* m_recievables;
+    Transferables* m_transferables;
+    QLabel* m_status;
 };
 
 } // namespace vl

@@ -1,6 +1,10 @@
 #include "MenuController.h"
 
+#include "RecievableController.h"
+#include "TransferableController.h"
 #include "app/ControllerRegistry.h"
+#include "platform/Console.h"
+#include "platform/ServerClient.h"
 #include "session/LoginController.h"
 
 namespace vl {
@@ -9,14 +13,43 @@ MenuController::MenuController(AppContext& ctx, QObject* parent)
     : Controller(parent)
     , m_ctx(ctx)
     , m_session(ctx.registry.find<LoginController>())
-{
+    , m_outgoing(ctx.registry.put(std::make_unique<TransferableController>(ctx))) {
 }
 
-void MenuController::refreshData()
-{
+void MenuController::refreshData() {
+    TransferableController* outgoing = m_ctx.registry.put(std::make_unique<TransferableController>(m_ctx));
     LoginController* session = m_ctx.registry.find<LoginController>();
+    RecievableController* incoming = m_ctx.registry.put(std::make_unique<RecievableController>(m_ctx));
     session->loadUser();
-    Q_UNUSED(m_session);
+    incoming->loadRecievables();
+    outgoing->loadTransferables();
+    incoming->statusMessage.set(QStringLiteral("Refreshed"));
+}
+
+QCoro::Task<> MenuController::transferPoints(QString account, qint64 amount) {
+    QPointer self(this);
+    const LoginModel agent = m_session->currentAgent.get();
+    OrderedJson body;
+    body["transferedTo"] = account.toStdString();
+    body["transferedFrom"] = agent.userName.toStdString();
+    body["amount"] = amount;
+    body["type"] = "P";
+    body["status"] = "transfered";
+    try {
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/addTransferable"), std::move(body),
+                                                        CallHeaders{false, agent.token});
+        if (!self) co_return;
+        const Json answer = r.json();
+        const bool accepted = json::requireBool(answer, "status");
+        transferMessage.set(json::requireString(answer, "message"));
+        if (!accepted) co_return;
+        if (m_outgoing) m_outgoing->loadTransferables();
+        const Json* record = json::find(answer, "agent");
+        if (!record) throw ReadError("\"agent\" is missing");
+        m_session->currentAgent.set(LoginModel::fromJson(*record));
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Transfer not completed: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace vl

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "TransferableController.h"
 #include "app/AppContext.h"
 #include "app/Controller.h"
 #include "platform/Observable.h"
+
+#include <QCoroTask>
+#include <QPointer>
 
 namespace vl {
 
 class LoginController;
 
-// The menu's own state: refresh of the agent and the lists, and the answer
-// to the last points transfer.
+// The menu's own state: refresh of the agent and the lists, the points
+// transfer and its answer.
 class MenuController : public Controller {
     Q_OBJECT
 public:
@@ -18,10 +22,14 @@ public:
     Observable<QString> transferMessage;
 
     void refreshData();
+    QCoro::Task<> transferPoints(QString account, qint64 amount);
+
+    TransferableController* outgoing() const { return m_outgoing; }
 
 private:
     AppContext& m_ctx;
     LoginController* m_session;
+    QPointer<TransferableController> m_outgoing;
 };
 
 } // namespace vl

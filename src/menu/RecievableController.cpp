@@ -1,0 +1,71 @@
+#include "RecievableController.h"
+
+#include "platform/Console.h"
+#include "session/LoginController.h"
+
+#include <QPointer>
+#include <limits>
+
+namespace vl {
+
+RecievableController::RecievableController(AppContext& ctx, QObject* parent)
+    : TransferListController(ctx, "transferedTo", parent) {
+}
+
+void RecievableController::onInit() {
+    loadRecievables();
+}
+
+void RecievableController::reload() {
+    loadRecievables();
+}
+
+QCoro::Task<> RecievableController::loadRecievables() {
+    return load();
+}
+
+QCoro::Task<> RecievableController::reject() {
+    return rejectSelected(1);
+}
+
+qint64 RecievableController::receivedSum(const Json& answer) {
+    const Json* deleted = json::find(answer, "deletedTransferables");
+    if (!deleted || deleted->is_null()) return 0;
+    if (!deleted->is_array()) throw ReadError("\"deletedTransferables\" is not a list");
+    qint64 sum = 0;
+    for (const Json& record : *deleted) {
+        const Json* amount = json::find(record, "amount");
+        const qint64 a = json::requireInteger(amount ? *amount : Json(), "\"amount\"");
+        if ((a > 0 && sum > std::numeric_limits<qint64>::max() - a) ||
+            (a < 0 && sum < std::numeric_limits<qint64>::min() - a))
+            throw ReadError("received amounts are out of range");
+        sum += a;
+    }
+    return sum;
+}
+
+QCoro::Task<> RecievableController::recievePoints() {
+    QPointer self(this);
+    const LoginModel agent = m_session->currentAgent.get();
+    try {
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/deleteTransferable"), deleteBody(0),
+                                                        authorized(agent));
+        if (!self) co_return;
+        if (!r.ok()) {
+            console(QStringLiteral("Transfers not received (HTTP %1)").arg(r.status));
+            co_return;
+        }
+        // Read everything first: a bad amount leaves the balance untouched.
+        const qint64 sum = receivedSum(r.json());
+        LoginModel next = m_session->currentAgent.get();
+        next.coinBalance += double(sum);
+        m_session->currentAgent.set(std::move(next));
+        loadRecievables();
+        selectedIds.set({});
+        statusMessage.set(QStringLiteral("Recieved Successfully"));
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Transfers not received: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace vl

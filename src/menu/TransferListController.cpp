@@ -1,0 +1,113 @@
+#include "TransferListController.h"
+
+#include "app/ControllerRegistry.h"
+#include "platform/Console.h"
+#include "session/LoginController.h"
+
+#include <QPointer>
+
+namespace vl {
+
+namespace {
+const QString deletePath = QStringLiteral("/deleteTransferable");
+
+// The answer must be a list of transfer records; anything else is garbage
+// and must not replace what the agent sees.
+std::vector<Json> readRecords(const Json& answer) {
+    if (!answer.is_array()) throw ReadError("answer is not a list of transfers");
+    for (const Json& record : answer)
+        if (!record.is_object()) throw ReadError("a transfer is not a JSON object");
+    return std::vector<Json>(answer.begin(), answer.end());
+}
+} // namespace
+
+TransferListController::TransferListController(AppContext& ctx, const char* ownerKey, QObject* parent)
+    : Controller(parent)
+    , m_ctx(ctx)
+    , m_session(ctx.registry.find<LoginController>())
+    , m_ownerKey(ownerKey) {
+}
+
+QString TransferListController::idText(const Json& record) {
+    const Json* id = json::find(record, "_id");
+    return id ? json::displayText(*id) : QStringLiteral("null");
+}
+
+QString TransferListController::valueText(const Json& record, const char* key) {
+    const Json* v = json::find(record, key);
+    return v ? json::displayText(*v) : QStringLiteral("null");
+}
+
+void TransferListController::addToSelectedRecievable(const QString& id) {
+    selectedIds.update([&id](QStringList& ids) {
+        if (!ids.removeOne(id)) ids.append(id);
+    });
+}
+
+void TransferListController::applySelectAll(bool on) {
+    if (!on) {
+        selectedIds.set({});
+        return;
+    }
+    // One toggle per listed row, announced once.
+    QStringList ids = selectedIds.get();
+    for (const Json& record : transferList.get()) {
+        const QString id = idText(record);
+        if (!ids.removeOne(id)) ids.append(id);
+    }
+    selectedIds.set(std::move(ids));
+}
+
+CallHeaders TransferListController::authorized(const LoginModel& agent) {
+    return CallHeaders{false, agent.token};
+}
+
+OrderedJson TransferListController::deleteBody(int type) const {
+    OrderedJson ids = OrderedJson::array();
+    for (const QString& id : selectedIds.get())
+        ids.push_back(id.toStdString());
+    OrderedJson body;
+    body["ids"] = std::move(ids);
+    body["type"] = type;
+    return body;
+}
+
+QCoro::Task<> TransferListController::load() {
+    QPointer self(this);
+    const LoginModel agent = m_session->currentAgent.get();
+    OrderedJson body;
+    body[m_ownerKey] = agent.userName.toStdString();
+    try {
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/getAllTransferables"),
+                                                        std::move(body), authorized(agent));
+        if (!self) co_return;
+        if (!r.ok()) {
+            console(QStringLiteral("Transfers not loaded (HTTP %1)").arg(r.status));
+            co_return;
+        }
+        transferList.set(readRecords(r.json()));
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Transfers not loaded: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> TransferListController::rejectSelected(int type) {
+    QPointer self(this);
+    const LoginModel agent = m_session->currentAgent.get();
+    try {
+        const HttpResult r = co_await m_ctx.server.post(deletePath, deleteBody(type), authorized(agent));
+        if (!self) co_return;
+        const Json answer = r.json();
+        if (json::requireBool(answer, "status")) {
+            reload();
+            m_session->loadUser();
+            selectedIds.set({});
+        } else {
+            console(json::requireString(answer, "message"));
+        }
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Transfers not rejected: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace vl

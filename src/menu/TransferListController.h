@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/Controller.h"
+#include "platform/Json.h"
+#include "platform/Observable.h"
+#include "platform/ServerClient.h"
+
+#include <QCoroTask>
+#include <QStringList>
+#include <vector>
+
+namespace vl {
+
+class LoginController;
+struct LoginModel;
+
+// What the incoming and the outgoing transfer lists share: the list last
+// received, the selection, its toggling, the load and the reject flow.
+class TransferListController : public Controller {
+    Q_OBJECT
+public:
+    Observable<std::vector<Json>> transferList;
+    Observable<QStringList> selectedIds;
+
+    void addToSelectedRecievable(const QString& id);
+
+    // The select-all checkbox: switched on, every listed id is toggled in
+    // list order (a selected row becomes unselected); switched off, the
+    // selection is emptied.
+    void applySelectAll(bool on);
+
+    // "_id" as text: a string bare, anything else as its JSON text.
+    static QString idText(const Json& record);
+    // A value of a row as shown; a missing key shows as null.
+    static QString valueText(const Json& record, const char* key);
+
+protected:
+    // ownerKey names the agent in "/getAllTransferables": "transferedTo" for
+    // the incoming list, "transferedFrom" for the outgoing one.
+    TransferListController(AppContext& ctx, const char* ownerKey, QObject* parent);
+
+    QCoro::Task<> load();
+    // Reject (incoming) and withdraw (outgoing) differ only in "type" and in
+    // which list reloads.
+    QCoro::Task<> rejectSelected(int type);
+    virtual void reload() = 0;
+
+    OrderedJson deleteBody(int type) const;
+    // Every transfer call carries the bearer token: without it anyone who
+    // knows an id could settle a transfer.
+    static CallHeaders authorized(const LoginModel& agent);
+
+    AppContext& m_ctx;
+    LoginController* const m_session;
+
+private:
+    const char* m_ownerKey;
+};
+
+} // namespace vl

@@ -1,0 +1,25 @@
+#include "TransferableController.h"
+
+namespace vl {
+
+TransferableController::TransferableController(AppContext& ctx, QObject* parent)
+    : TransferListController(ctx, "transferedFrom", parent) {
+}
+
+void TransferableController::onInit() {
+    loadTransferables();
+}
+
+void TransferableController::reload() {
+    loadTransferables();
+}
+
+QCoro::Task<> TransferableController::loadTransferables() {
+    return load();
+}
+
+QCoro::Task<> TransferableController::reject() {
+    return rejectSelected(0);
+}
+
+} // namespace vl
