@@ -29,7 +29,7 @@ def pot_frames(n=24):
     bg.rgrad((0, 0, w, h), [(0, (120, 34, 50)), (0.6, (56, 10, 28)), (1.1, (18, 3, 10))], cx=0.5, cy=0.55, rx=0.8, ry=0.9)
     bg.glow((w * 0.1, h * 0.05, w * 0.9, h * 1.0), P.LANTERN, 80)
     frames = []
-    balls = [(27, 0, -0.55, 1.0), (81, 1, 0.1, 1.25), (46, 3, 0.6, 0.95), (9, 4, -0.2, 1.1)]
+    balls = [(27, 0, -1.05, 0.95), (81, 1, 0.3, 1.3), (46, 3, 1.05, 0.9), (9, 4, -0.45, 1.15)]
     for k in range(n):
         cv = Canvas(w, h, s)
         cv.im = bg.im.copy()
@@ -43,7 +43,7 @@ def pot_frames(n=24):
             y = mouth[1] - hop * size * 0.42 * 4 * p * (1 - p) + size * 0.1
             (outside if 0.12 < p < 0.9 else inside).append((x, y, num, col))
         for x, y, num, col in inside:
-            Q.draw_ball(cv, x, y, size * 0.12, num, Q.BALL_COLOURS[col])
+            Q.draw_ball(cv, x, y, size * 0.11, num, Q.BALL_COLOURS[col])
         pot = Canvas(w, h, s)
         Q.draw_pot(pot, cx, cy, size)
         ang = 5.0 * math.sin(2 * math.pi * ph * 2)
@@ -51,7 +51,7 @@ def pot_frames(n=24):
         rot = pot.im.rotate(ang, resample=Image.BICUBIC, center=piv)
         cv.im.alpha_composite(rot)
         for x, y, num, col in outside:
-            Q.draw_ball(cv, x, y, size * 0.12, num, Q.BALL_COLOURS[col])
+            Q.draw_ball(cv, x, y, size * 0.11, num, Q.BALL_COLOURS[col])
         for j in range(5):
             a = (ph * 3 + j / 5) % 1.0
             sx = w * (0.12 + 0.19 * j)
@@ -73,7 +73,7 @@ def save_gif(frames, path):
     for i, f in enumerate(frames):
         strip.paste(f, (0, i * f.height))
     pal = strip.quantize(colors=255, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
-    q = [f.quantize(palette=pal, dither=Image.Dither.FLOYDSTEINBERG) for f in frames]
+    q = [f.quantize(palette=pal, dither=Image.Dither.NONE) for f in frames]
     q[0].save(path, save_all=True, append_images=q[1:], duration=90, loop=0, disposal=1, optimize=False)
 
 
