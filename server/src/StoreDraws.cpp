@@ -135,12 +135,12 @@ Json Store::lastWinners(int game, int count) {
     std::lock_guard lock(m_mutex);
     settleLocked(now());
     auto q = m_db.prepare(
-        "SELECT slot_id, result, drawn_at FROM draws WHERE game = ? ORDER BY slot_start DESC LIMIT ?");
+        "SELECT slot_id, result, slot_start FROM draws WHERE game = ? ORDER BY slot_start DESC LIMIT ?");
     q.bind(1, game).bind(2, count);
     Json list = Json::array();
     while (q.step()) {
         Json r = resultJson(game, q.text(0), static_cast<int>(q.integer(1)));
-        r["drawnAt"] = slots::localIso(q.integer(2));
+        r["drawnAt"] = slots::localIso(q.integer(2) + slots::kSlotSeconds);
         list.push_back(std::move(r));
     }
     return list;

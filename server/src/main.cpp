@@ -1,4 +1,5 @@
 #include "Crypto.h"
+#include "SlotTime.h"
 #include "vl_server/Server.h"
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -113,10 +115,13 @@ Options parse(const std::vector<std::string>& args) {
     return o;
 }
 
+// Called from the server's threads.
 void logLine(const std::string& line) {
-    const std::time_t now = std::time(nullptr);
+    static std::mutex mutex;
+    const std::tm tm = vl::server::slots::localTime(static_cast<std::int64_t>(std::time(nullptr)));
     char stamp[16];
-    std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+    std::strftime(stamp, sizeof stamp, "%H:%M:%S", &tm);
+    std::lock_guard lock(mutex);
     std::cout << stamp << ' ' << line << std::endl;
 }
 

@@ -6,9 +6,13 @@
 namespace {
 
 int run(const std::string& args) {
-    const std::string command = std::string(VL_SERVER_EXE) + " " + args + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
+#ifdef _WIN32
+    return std::system(("\"" + std::string(VL_SERVER_EXE) + "\" " + args + " >NUL 2>&1").c_str());
+#else
+    const int status =
+        std::system(("'" + std::string(VL_SERVER_EXE) + "' " + args + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 TEST(CommandLine, HelpSucceedsAndBadOptionsExitWithStatus2) {

@@ -27,7 +27,8 @@ struct ServerOptions {
     int workerThreads = 16;
     // Idle keep-alive connections are closed after this; it also bounds how long stop() waits.
     int keepAliveSeconds = 1;
-    // Operational lines (start, draws). Never receives secrets. Empty means silent.
+    // Operational lines (draws, internal errors), called from server threads. Never receives
+    // secrets. Empty means silent.
     std::function<void(const std::string&)> log;
 };
 
@@ -56,7 +57,8 @@ public:
     // Settles draws missed while down, binds and serves on background threads. Returns the bound port.
     // Throws std::runtime_error when the address cannot be bound.
     int start();
-    // Idempotent; returns within about keepAliveSeconds.
+    // Idempotent; returns within about keepAliveSeconds. A stopped server is not started again:
+    // make a new one on the same database.
     void stop();
     int port() const;
     // "http://<bind>:<port>/api/v1/user"

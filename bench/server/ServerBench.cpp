@@ -1,0 +1,136 @@
+// Bet placements per second against an in-process server on loopback, with 1 and 8 clients.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+#include <vl_server/Server.h>
+
+namespace {
+
+using Json = nlohmann::json;
+using SteadyClock = std::chrono::steady_clock;
+
+struct Round {
+    int clients = 0;
+    int bets = 0;
+    int failures = 0;
+    double seconds = 0;
+    std::vector<double> latenciesMs;
+};
+
+std::string login(int port, const std::string& user, const std::string& password) {
+    httplib::Client c("127.0.0.1", port);
+    const auto r = c.Post("/api/v1/user/agent/login", Json{{"userName", user}, {"password", password}}.dump(),
+                          "application/json");
+    if (!r || r->status != 200) throw std::runtime_error("login failed for " + user);
+    return Json::parse(r->body)["agent"]["token"];
+}
+
+Round run(int port, int clients, int betsPerClient, const std::vector<std::string>& tokens,
+          const std::vector<std::string>& users, const std::string& betId, std::atomic<int>& nextToken) {
+    Round round;
+    round.clients = clients;
+    std::vector<std::vector<double>> latencies(clients);
+    std::atomic<int> failures{0};
+    const auto start = SteadyClock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client http("127.0.0.1", port);
+            http.set_tcp_nodelay(true);
+            http.set_keep_alive(true);
+            const httplib::Headers headers{{"authorization", "Bearer " + tokens[c]},
+                                           {"Accept", "application/json"}};
+            for (int i = 0; i < betsPerClient; ++i) {
+                const Json body{{"agentId", users[c]},
+                                {"agentName", users[c]},
+                                {"token", std::to_string(nextToken++)},
+                                {"betId", betId},
+                                {"numbersChosen",
+                                 {{{"number", "07"}, {"points", 10}},
+                                  {{"number", "42"}, {"points", 50}},
+                                  {{"number", "A3"}, {"points", 5}},
+                                  {{"number", "B9"}, {"points", 5}},
+                                  {{"number", "00"}, {"points", 100}}}},
+                                {"betType", 0}};
+                const auto t0 = SteadyClock::now();
+                const auto r =
+                    http.Post("/api/v1/user/agent/placeBet", headers, body.dump(), "application/json");
+                const auto t1 = SteadyClock::now();
+                if (!r || r->status != 200) ++failures;
+                latencies[c].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    round.seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    for (auto& l : latencies)
+        round.latenciesMs.insert(round.latenciesMs.end(), l.begin(), l.end());
+    round.bets = static_cast<int>(round.latenciesMs.size());
+    round.failures = failures;
+    std::sort(round.latenciesMs.begin(), round.latenciesMs.end());
+    return round;
+}
+
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto index = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int total = argc > 1 ? std::max(8, std::atoi(argv[1])) : 4000;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vl-server-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+
+    // A frozen clock keeps every bet inside one open slot, however long the run takes.
+    const auto frozen = std::chrono::system_clock::now();
+    vl::server::ServerOptions options;
+    options.dbPath = (dir / "bench.db").string();
+    options.port = 0;
+    options.fastHashing = true;
+    options.clock = [frozen] { return frozen; };
+    const std::string password = "bench-" + std::to_string(std::random_device{}());
+
+    int failures = 0;
+    {
+        vl::server::Server server(options);
+        std::vector<std::string> users;
+        for (int i = 0; i < 8; ++i) {
+            users.push_back("VLBENCH" + std::to_string(i));
+            server.createAgent(users.back(), password, "0000", 1'000'000'000);
+        }
+        const int port = server.start();
+        std::vector<std::string> tokens;
+        for (const auto& u : users)
+            tokens.push_back(login(port, u, password));
+        const std::string betId = vl::server::Server::slotId(frozen, 0);
+        std::atomic<int> nextToken{100000};
+
+        std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per round)\n",
+                    total);
+        std::printf("%8s %8s %10s %10s %10s %9s\n", "clients", "bets", "bets/s", "p50 ms", "p99 ms",
+                    "failed");
+        for (const int clients : {1, 8}) {
+            const Round r = run(port, clients, total / clients, tokens, users, betId, nextToken);
+            failures += r.failures;
+            std::printf("%8d %8d %10.0f %10.3f %10.3f %9d\n", r.clients, r.bets, r.bets / r.seconds,
+                        percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99), r.failures);
+        }
+        server.stop();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return failures == 0 ? 0 : 1;
+}
