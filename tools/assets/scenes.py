@@ -388,10 +388,13 @@ def game_tile(w, h, game, s=3):
     title = "DUZIR OVIRI" if game == "patti" else "ZOZUV 100"
     band_h = h * 0.22
     ih = h - band_h - pad * 2
+    # the picture is kept inside the tile's rounded frame
+    art = Canvas(w, h, s)
     if game == "patti":
-        fan_of_cards(cv, w / 2, pad + ih * 0.5, min(ih * 0.7, (w - 2 * pad) * 0.5 / 0.89))
+        fan_of_cards(art, w / 2, pad + ih * 0.53, min(ih * 0.72, (w - 2 * pad) * 0.42 / 0.89))
     else:
-        pot_with_balls(cv, w / 2, pad + ih * 0.56, ih * 0.62)
+        pot_with_balls(art, w / 2, pad + ih * 0.56, ih * 0.62)
+    cv.paste(art.im.crop(cv.box(b)), b[:2], cv.mask(b, r))
     band = (b[0], b[3] - band_h, b[2], b[3])
     cv.vgrad(band, [(0, (36, 8, 24)), (1, (14, 2, 8))], r)
     cv.solid((b[0], band[1], b[2], band[1] + r), (36, 8, 24))
@@ -438,7 +441,7 @@ def report_tile(w, h, title, icon, s=3):
         for sx in (-1, 1):
             d.arc(((icx + sx * isz * 0.5 - isz * 0.18) * S, (icy - isz * 0.42) * S,
                    (icx + sx * isz * 0.5 + isz * 0.18) * S, (icy - isz * 0.02) * S),
-                  90 if sx > 0 else 270 - 180, 270 if sx > 0 else 90 + 180, fill=gold, width=int(isz * 0.07 * S))
+                  -90 if sx > 0 else 90, 90 if sx > 0 else 270, fill=gold, width=int(isz * 0.07 * S))
         d.rectangle(((icx - isz * 0.07) * S, (icy + isz * 0.25) * S, (icx + isz * 0.07) * S, (icy + isz * 0.42) * S), fill=gold)
         d.rectangle(((icx - isz * 0.3) * S, (icy + isz * 0.42) * S, (icx + isz * 0.3) * S, (icy + isz * 0.54) * S), fill=gold)
         cv.text((icx, icy - isz * 0.12), "★", "sans", isz * 0.42, P.VELVET, "mm")
