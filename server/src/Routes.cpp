@@ -238,7 +238,7 @@ void registerRoutes(httplib::Server& http, Store& store, const std::function<voi
         // Handlers always fill the body; an empty one is the library's own refusal.
         if (!res.body.empty()) return;
         const char* message = res.status == 404   ? "Not found"
-                              : res.status == 413 ? "Request body too large (limit 1 MB)"
+                              : res.status == 413 ? "Request body too large"
                               : res.status == 405 ? "Method not allowed"
                                                   : "Bad request";
         send(res, res.status, refusal(message));
