@@ -4,7 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
+#include <QPointer>
 
 namespace vl {
 
@@ -38,30 +38,33 @@ static QNetworkRequest makeRequest(const QUrl& url, const CallHeaders& h, bool w
     return req;
 }
 
-QCoro::Task<HttpResult> ServerClient::post(QString path, OrderedJson body, CallHeaders headers)
+QCoro::Task<HttpResult> ServerClient::post(const QString& path, const OrderedJson& body, const CallHeaders& headers)
 {
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
-    QNetworkReply* reply = m_nam->post(makeRequest(endpoint(path), headers, true), bytes);
-    co_return co_await finish(reply);
+    return finish(m_nam->post(makeRequest(endpoint(path), headers, true), bytes));
 }
 
-QCoro::Task<HttpResult> ServerClient::get(QString path, CallHeaders headers)
+QCoro::Task<HttpResult> ServerClient::get(const QString& path, const CallHeaders& headers)
 {
-    QNetworkReply* reply = m_nam->get(makeRequest(endpoint(path), headers, false));
-    co_return co_await finish(reply);
+    return finish(m_nam->get(makeRequest(endpoint(path), headers, false)));
 }
 
 QCoro::Task<HttpResult> ServerClient::probe()
 {
     QNetworkRequest req(m_baseUrl);
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    co_return co_await finish(m_nam->get(req));
+    return finish(m_nam->get(req));
 }
 
 QCoro::Task<HttpResult> ServerClient::finish(QNetworkReply* raw)
 {
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
-    co_await reply.get();
+    // The manager deletes its replies when it goes away (shutdown, tests),
+    // which also finishes them: never touch one that is gone.
+    const QPointer<QNetworkReply> reply(raw);
+    co_await raw;
+    if (!reply)
+        throw NetworkError("the request was cancelled");
+    reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw NetworkError(("no answer from the server: " + reply->errorString()).toStdString());

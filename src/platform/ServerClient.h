@@ -45,8 +45,11 @@ public:
     const QUrl& baseUrl() const { return m_baseUrl; }
     QUrl endpoint(const QString& path) const;
 
-    QCoro::Task<HttpResult> post(QString path, OrderedJson body, CallHeaders headers);
-    QCoro::Task<HttpResult> get(QString path, CallHeaders headers);
+    // The request leaves at once; the task completes with the answer. Keep
+    // arguments of a co_await in named locals: g++ 12 mishandles temporaries
+    // that live across a suspension.
+    QCoro::Task<HttpResult> post(const QString& path, const OrderedJson& body, const CallHeaders& headers);
+    QCoro::Task<HttpResult> get(const QString& path, const CallHeaders& headers);
 
     // The start-up probe: GET of the base URL without headers.
     QCoro::Task<HttpResult> probe();

@@ -51,7 +51,8 @@ QCoro::Task<> LoginController::login()
     body["userName"] = text(loginIdInput.get());
     body["password"] = text(passwordInput.get());
     try {
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/login"), std::move(body), {});
+        const CallHeaders headers;
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/login"), body, headers);
         if (!self)
             co_return;
         const Json j = r.json();
@@ -85,8 +86,8 @@ QCoro::Task<> LoginController::loadUser()
     OrderedJson body;
     body["userName"] = text(agent.userName);
     try {
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/getAgent"), std::move(body),
-            CallHeaders{true, agent.token});
+        const CallHeaders headers{true, agent.token};
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/getAgent"), body, headers);
         if (!self)
             co_return;
         const Json j = r.json();
@@ -117,9 +118,10 @@ QCoro::Task<> LoginController::updateUser()
 {
     QPointer self(this);
     const LoginModel agent = currentAgent.get();
+    const OrderedJson body = updateBody(agent);
+    const CallHeaders headers{true, agent.token};
     try {
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/update"), updateBody(agent),
-            CallHeaders{true, agent.token});
+        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/update"), body, headers);
         if (!self)
             co_return;
         if (r.status == 200) {
@@ -162,7 +164,8 @@ QCoro::Task<> LoginController::takeCoinBalance(int game)
         next.pattaAmountWon = std::max(0.0, next.pattaAmountWon);
         currentAgent.set(std::move(next));
 
-        co_await QCoro::sleepFor(std::chrono::milliseconds(70));
+        const auto stepPause = std::chrono::milliseconds(70);
+        co_await QCoro::sleepFor(stepPause);
         if (!self)
             co_return;
         if (inGame.get())

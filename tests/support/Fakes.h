@@ -20,11 +20,13 @@ class FakeSounds : public vl::SoundPlayerFactory {
 public:
     struct Player : vl::SoundPlayer {
         QString path;
-        int plays = 0;
+        int requests = 0; // every play() asked
+        int plays = 0;    // starts from the beginning
         int stops = 0;
         bool playing = false;
         void play() override
         {
+            ++requests;
             if (!playing) {
                 ++plays;
                 playing = true;
@@ -52,6 +54,7 @@ public:
         return it == players.end() ? nullptr : it->second;
     }
     int plays(const QString& assetPath) const { return player(assetPath) ? player(assetPath)->plays : 0; }
+    int requests(const QString& assetPath) const { return player(assetPath) ? player(assetPath)->requests : 0; }
 
     std::map<QString, Player*> players;
 };
@@ -94,8 +97,10 @@ struct Harness {
     }
     ~Harness() { server.dropConnections(); }
 
-    vl::ControllerRegistry registry;
+    // Declared first so it goes last: answers still on their way are
+    // cancelled after the controllers are gone.
     vl::ServerClient server;
+    vl::ControllerRegistry registry;
     RecordingNavigation navigation;
     vl::FixedClock clock;
     FakeSounds sounds;
