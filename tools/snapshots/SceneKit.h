@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Agents.h"
+#include "Fakes.h"
+#include "ScriptedServer.h"
+#include "app/MyApp.h"
+#include "app/Navigator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+
+namespace vlsnap {
+
+// One application against a scripted server, sized like a counter screen.
+struct SceneKit {
+    explicit SceneKit(QSize size)
+        : sounds(std::make_shared<vltest::FakeSounds>())
+        , app({QUrl(server.baseUrl()), sounds, nullptr, false})
+    {
+        app.resize(size);
+        app.show();
+        settle();
+    }
+    ~SceneKit() { app.server().dropConnections(); }
+
+    // Runs the event loop until `done` holds (or a few seconds pass).
+    void waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    void loginAs(const std::string& agentJson);
+
+    vltest::ScriptedServer server;
+    std::shared_ptr<vltest::FakeSounds> sounds;
+    vl::MyApp app;
+};
+
+struct Scene {
+    QString name;
+    std::function<void(SceneKit&)> setup;
+};
+
+// Scenes of each room, gathered by the snapshot program.
+std::vector<Scene> sessionScenes();
+std::vector<Scene> menuScenes();
+
+} // namespace vlsnap
