@@ -15,7 +15,8 @@
 
 namespace vl {
 
-static const char* labelStyle = "color: #fbeccb; background: transparent;";
+// Texts stand on the light plates of the login picture.
+static const char* labelStyle = "color: black; background: transparent;";
 
 Login::Login(AppContext& ctx, QWidget* parent)
     : QWidget(parent)

@@ -1,0 +1,167 @@
+// The client against the reference server, both in this process, over real
+// HTTP on 127.0.0.1.
+#include "Fakes.h"
+#include "app/MyApp.h"
+#include "app/Navigator.h"
+#include "session/Login.h"
+#include "session/LoginController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QCoroTask>
+#include <atomic>
+#include <vl_server/Server.h>
+
+using namespace std::chrono;
+using namespace vltest;
+
+namespace {
+
+const std::string kPassword = "e2e-pass";
+const std::string kPin = "1357";
+
+// A reference server on an ephemeral port whose clock the test moves.
+struct LiveServer {
+    QTemporaryDir dir;
+    std::atomic<system_clock::rep> now{system_clock::now().time_since_epoch().count()};
+    std::unique_ptr<vl::server::Server> server;
+
+    LiveServer()
+    {
+        vl::server::ServerOptions o;
+        o.dbPath = dir.filePath(QStringLiteral("e2e.db")).toStdString();
+        o.port = 0;
+        o.fastHashing = true;
+        o.clock = [this] { return system_clock::time_point(system_clock::duration(now.load())); };
+        o.drawResult = [](int betType, const std::string&) { return betType == 0 ? 42 : 5; };
+        server = std::make_unique<vl::server::Server>(o);
+        server->seedDemo(kPassword, kPin);
+        server->start();
+    }
+    QString baseUrl() const { return QString::fromStdString(server->baseUrl()); }
+    system_clock::time_point time() const { return system_clock::time_point(system_clock::duration(now.load())); }
+    void advance(system_clock::duration d) { now += d.count(); }
+};
+
+struct Client {
+    explicit Client(const LiveServer& s)
+        : sounds(std::make_shared<FakeSounds>())
+        , app({QUrl(s.baseUrl()), sounds, nullptr, true})
+    {
+        app.resize(1280, 720);
+        app.show();
+    }
+    ~Client() { app.server().dropConnections(); }
+
+    vl::LoginController* session() { return app.registry().find<vl::LoginController>(); }
+    QWidget* top() { return app.navigator().topWidget(); }
+
+    void loginThroughTheScreen(const QString& account, const QString& password)
+    {
+        auto* login = qobject_cast<vl::Login*>(top());
+        QVERIFY(login);
+        login->accountField()->setFocus();
+        QTest::keyClicks(login->accountField(), account);
+        login->passwordField()->setFocus();
+        QTest::keyClicks(login->passwordField(), password);
+        QTest::mouseClick(login->findChild<QAbstractButton*>(QStringLiteral("enter")), Qt::LeftButton);
+    }
+
+    std::shared_ptr<FakeSounds> sounds;
+    vl::MyApp app;
+};
+
+QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHeaders auth, bool* placed)
+{
+    const QString path = QStringLiteral("/agent/placeBet");
+    const auto r = co_await server->post(path, bet, auth);
+    *placed = r.json().value("status", false);
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void loginShowsTheMenuAndLogoutReturns()
+    {
+        LiveServer live;
+        Client c(live);
+        c.loginThroughTheScreen(QStringLiteral("VL00101059"), QString::fromStdString(kPassword));
+        QTRY_COMPARE(c.app.navigator().topRoute(), QStringLiteral("/menu"));
+        QCOMPARE(c.top()->findChild<QLabel*>(QStringLiteral("account"))->text(), QStringLiteral("VL00101059"));
+        const auto balance = live.server->balances("VL00101059")->coinBalance;
+        QCOMPARE(c.top()->findChild<QLabel*>(QStringLiteral("balance"))->text(), QString::number(balance));
+        QCOMPARE(c.session()->currentAgent.get().pin, QString::fromStdString(kPin));
+
+        QTest::mouseClick(c.top()->findChild<QAbstractButton*>(QStringLiteral("logout")), Qt::LeftButton);
+        QTRY_COMPARE(c.app.navigator().topRoute(), QStringLiteral("/login"));
+        QCOMPARE(c.session()->currentAgent.get(), vl::LoginModel::empty());
+    }
+
+    void wrongPasswordShowsTheServersMessage()
+    {
+        LiveServer live;
+        Client c(live);
+        c.loginThroughTheScreen(QStringLiteral("VL00101059"), QStringLiteral("nope"));
+        QTRY_VERIFY(c.session()->loginMessage.get() != QStringLiteral("Logging In...."));
+        QVERIFY(!c.session()->loginMessage.get().isEmpty());
+        QVERIFY(c.session()->loginMessage.get() != QStringLiteral("Something went wrong"));
+        QCOMPARE(c.app.navigator().topRoute(), QStringLiteral("/login"));
+    }
+
+    void aLoginElsewhereLogsTheFirstTerminalOutAtItsNextCheck()
+    {
+        LiveServer live;
+        Client first(live);
+        Client second(live);
+        for (Client* c : {&first, &second}) {
+            c->loginThroughTheScreen(QStringLiteral("VL00101060"), QString::fromStdString(kPassword));
+            QTRY_COMPARE(c->app.navigator().topRoute(), QStringLiteral("/menu"));
+        }
+        second.session()->checkToken();
+        first.session()->checkToken();
+        QTRY_COMPARE(first.app.navigator().topRoute(), QStringLiteral("/login"));
+        QTest::qWait(200);
+        QCOMPARE(second.app.navigator().topRoute(), QStringLiteral("/menu"));
+    }
+
+    // Winnings credited by a real draw are taken into the balance, and the
+    // server accepts the balance the client computed.
+    void takeOfRealWinnings()
+    {
+        LiveServer live;
+        Client c(live);
+        c.loginThroughTheScreen(QStringLiteral("VL00101061"), QString::fromStdString(kPassword));
+        QTRY_COMPARE(c.app.navigator().topRoute(), QStringLiteral("/menu"));
+        const auto opening = live.server->balances("VL00101061")->coinBalance;
+
+        vl::OrderedJson bet;
+        bet["agentId"] = "VL00101061";
+        bet["agentName"] = "VL00101061";
+        bet["token"] = "731554";
+        bet["betId"] = vl::server::Server::slotId(live.time(), 0);
+        bet["numbersChosen"] = vl::OrderedJson::array({{{"number", "42"}, {"points", 10}}});
+        bet["betType"] = 0;
+        const vl::CallHeaders auth{true, c.session()->currentAgent.get().token};
+        bool placed = false;
+        placeBet(&c.app.server(), bet, auth, &placed);
+        QTRY_VERIFY(placed);
+
+        live.advance(minutes(5));
+        live.server->settleDueDraws();
+        c.session()->loadUser();
+        QTRY_COMPARE(c.session()->currentAgent.get().derirAmountWon, 900.0);
+
+        c.session()->takeCoinBalance(0);
+        QTRY_COMPARE_WITH_TIMEOUT(live.server->balances("VL00101061")->coinBalance, opening - 10 + 900, 5000);
+        QCOMPARE(live.server->balances("VL00101061")->derirAmountWon, 0);
+        QTRY_COMPARE(c.session()->currentAgent.get().coinBalance, double(opening - 10 + 900));
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
