@@ -60,10 +60,7 @@ QCoro::Task<> LoginController::login()
         if (isAuth && !isAuth->is_null() && !isAuth->is_boolean())
             throw ReadError("\"isAuth\" is not a boolean");
         if (isAuth && isAuth->is_boolean() && isAuth->get<bool>()) {
-            const Json* agent = json::find(j, "agent");
-            if (!agent)
-                throw ReadError("\"agent\" is missing");
-            currentAgent.set(LoginModel::fromJson(*agent));
+            currentAgent.set(LoginModel::fromJsonKey(j, "agent"));
             audio->loading();
             m_ctx.navigation.replaceAll(routes::menu);
         } else {
@@ -92,10 +89,7 @@ QCoro::Task<> LoginController::loadUser()
             co_return;
         const Json j = r.json();
         if (json::requireBool(j, "status")) {
-            const Json* rec = json::find(j, "agent");
-            if (!rec)
-                throw ReadError("\"agent\" is missing");
-            currentAgent.set(LoginModel::fromJson(*rec));
+            currentAgent.set(LoginModel::fromJsonKey(j, "agent"));
         } else {
             console(QStringLiteral("User not updated"));
         }
@@ -125,11 +119,7 @@ QCoro::Task<> LoginController::updateUser()
         if (!self)
             co_return;
         if (r.status == 200) {
-            const Json j = r.json();
-            const Json* data = json::find(j, "data");
-            if (!data)
-                throw ReadError("\"data\" is missing");
-            currentAgent.set(LoginModel::fromJson(*data));
+            currentAgent.set(LoginModel::fromJsonKey(r.json(), "data"));
         } else {
             console(QStringLiteral("User not updated"));
         }

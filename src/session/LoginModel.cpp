@@ -68,6 +68,14 @@ LoginModel LoginModel::fromJson(const Json& obj)
     return m;
 }
 
+LoginModel LoginModel::fromJsonKey(const Json& answer, const char* key)
+{
+    const Json* v = json::find(answer, key);
+    if (!v)
+        throw ReadError(std::string("\"") + key + "\" is missing");
+    return fromJson(*v);
+}
+
 OrderedJson LoginModel::toJson() const
 {
     OrderedJson j;

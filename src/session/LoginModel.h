@@ -22,6 +22,8 @@ struct LoginModel {
 
     // Throws ReadError when the object does not read as a record.
     static LoginModel fromJson(const Json& obj);
+    // The record under `key` of an answer; throws ReadError when missing.
+    static LoginModel fromJsonKey(const Json& answer, const char* key);
     OrderedJson toJson() const;
 
     static LoginModel empty() { return {}; }

@@ -1,6 +1,7 @@
 #include "Agents.h"
 #include "Fakes.h"
 #include "ScriptedServer.h"
+#include "TestApp.h"
 #include "app/CommandLine.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
@@ -19,34 +20,20 @@ using namespace vltest;
 
 namespace {
 
-struct App {
+struct App : TestApp {
     explicit App(ScriptedServer& server, bool probe = false)
-        : sounds(std::make_shared<FakeSounds>())
-        , app({QUrl(server.baseUrl()), sounds, nullptr, probe})
+        : TestApp(server.baseUrl(), probe)
     {
-        app.resize(1280, 720);
-        app.show();
-    }
-    ~App() { app.server().dropConnections(); }
-
-    vl::LoginController* session() { return app.registry().find<vl::LoginController>(); }
-    QWidget* top() { return app.navigator().topWidget(); }
-    template <typename T>
-    T* child(const char* name)
-    {
-        return top()->findChild<T*>(QString::fromLatin1(name));
     }
     // A click at fractions of the window, where the screen places its parts.
     void clickAt(double fx, double fy)
     {
-        QWidget* target = top()->childAt(QPoint(int(fx * app.width()), int(fy * app.height())));
+        const QPoint p(int(fx * app.width()), int(fy * app.height()));
+        QWidget* target = top()->childAt(p);
         if (!target)
             target = top();
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&app, QPoint(int(fx * app.width()), int(fy * app.height()))));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&app, p));
     }
-
-    std::shared_ptr<FakeSounds> sounds;
-    vl::MyApp app;
 };
 
 void typeInto(QLineEdit* field, const QString& text)

@@ -1,6 +1,7 @@
 // The client against the reference server, both in this process, over real
 // HTTP on 127.0.0.1.
 #include "Fakes.h"
+#include "TestApp.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
 #include "session/Login.h"
@@ -46,18 +47,11 @@ struct LiveServer {
     void advance(system_clock::duration d) { now += d.count(); }
 };
 
-struct Client {
+struct Client : TestApp {
     explicit Client(const LiveServer& s)
-        : sounds(std::make_shared<FakeSounds>())
-        , app({QUrl(s.baseUrl()), sounds, nullptr, true})
+        : TestApp(s.baseUrl(), true)
     {
-        app.resize(1280, 720);
-        app.show();
     }
-    ~Client() { app.server().dropConnections(); }
-
-    vl::LoginController* session() { return app.registry().find<vl::LoginController>(); }
-    QWidget* top() { return app.navigator().topWidget(); }
 
     void loginThroughTheScreen(const QString& account, const QString& password)
     {
@@ -69,9 +63,6 @@ struct Client {
         QTest::keyClicks(login->passwordField(), password);
         QTest::mouseClick(login->findChild<QAbstractButton*>(QStringLiteral("enter")), Qt::LeftButton);
     }
-
-    std::shared_ptr<FakeSounds> sounds;
-    vl::MyApp app;
 };
 
 QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHeaders auth, bool* placed)

@@ -3,8 +3,7 @@
 #include "Agents.h"
 #include "Fakes.h"
 #include "ScriptedServer.h"
-#include "app/MyApp.h"
-#include "app/Navigator.h"
+#include "TestApp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,14 +15,10 @@ namespace vlsnap {
 // One application against a scripted server, sized like a counter screen.
 struct SceneKit {
     explicit SceneKit(QSize size)
-        : sounds(std::make_shared<vltest::FakeSounds>())
-        , app({QUrl(server.baseUrl()), sounds, nullptr, false})
+        : client(server.baseUrl(), false, size)
     {
-        app.resize(size);
-        app.show();
         settle();
     }
-    ~SceneKit() { app.server().dropConnections(); }
 
     // Runs the event loop until `done` holds (or a few seconds pass).
     void waitFor(const std::function<bool()>& done)
@@ -43,8 +38,8 @@ struct SceneKit {
     void loginAs(const std::string& agentJson);
 
     vltest::ScriptedServer server;
-    std::shared_ptr<vltest::FakeSounds> sounds;
-    vl::MyApp app;
+    vltest::TestApp client;
+    vl::MyApp& app = client.app;
 };
 
 struct Scene {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Fakes.h"
+#include "app/MyApp.h"
+#include "app/Navigator.h"
+#include "session/LoginController.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace vltest {
+
+// The whole client in a 1280x720 window against a base URL, with recording
+// sound players.
+struct TestApp {
+    explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720))
+        : sounds(std::make_shared<FakeSounds>())
+        , app({QUrl(baseUrl), sounds, nullptr, probe})
+    {
+        app.resize(size);
+        app.show();
+    }
+    ~TestApp() { app.server().dropConnections(); }
+
+    vl::LoginController* session() { return app.registry().find<vl::LoginController>(); }
+    QWidget* top() { return app.navigator().topWidget(); }
+    QString route() { return app.navigator().topRoute(); }
+    template <typename T>
+    T* child(const char* name)
+    {
+        return top()->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    std::shared_ptr<FakeSounds> sounds;
+    vl::MyApp app;
+};
+
+} // namespace vltest
