@@ -170,6 +170,17 @@ private slots:
         QCOMPARE(server.requests().size(), size_t(1)); // logout sends nothing
     }
 
+    void closeButtonAsksToEndTheProcess()
+    {
+        ScriptedServer server;
+        App a(server);
+        QSignalSpy close(qobject_cast<vl::Login*>(a.top()), &vl::Login::closeRequested);
+        a.clickAt(0.8, 0.935); // left of the close button: nothing
+        QCOMPARE(close.size(), 0);
+        a.clickAt(1 - 0.065 - 10.0 / 1280, 0.935);
+        QCOMPARE(close.size(), 1);
+    }
+
     void logoutAndLoginGiveANewMenuController()
     {
         ScriptedServer server;
