@@ -45,9 +45,9 @@ public:
     const QUrl& baseUrl() const { return m_baseUrl; }
     QUrl endpoint(const QString& path) const;
 
-    // The request leaves at once; the task completes with the answer. Keep
-    // arguments of a co_await in named locals: g++ 12 mishandles temporaries
-    // that live across a suspension.
+    // Plain functions: the request leaves at once and the task completes with
+    // the answer. No coroutine copies the arguments (g++ 12 mishandles
+    // temporaries passed by value into a coroutine).
     QCoro::Task<HttpResult> post(const QString& path, const OrderedJson& body, const CallHeaders& headers);
     QCoro::Task<HttpResult> get(const QString& path, const CallHeaders& headers);
 
