@@ -35,18 +35,17 @@ QCoro::Task<> MenuController::transferPoints(QString account, qint64 amount) {
     body["amount"] = amount;
     body["type"] = "P";
     body["status"] = "transfered";
+    const QString path = QStringLiteral("/addTransferable");
+    const CallHeaders headers{false, agent.token};
     try {
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/addTransferable"), std::move(body),
-                                                        CallHeaders{false, agent.token});
+        const HttpResult r = co_await m_ctx.server.post(path, body, headers);
         if (!self) co_return;
         const Json answer = r.json();
         const bool accepted = json::requireBool(answer, "status");
         transferMessage.set(json::requireString(answer, "message"));
         if (!accepted) co_return;
         if (m_outgoing) m_outgoing->loadTransferables();
-        const Json* record = json::find(answer, "agent");
-        if (!record) throw ReadError("\"agent\" is missing");
-        m_session->currentAgent.set(LoginModel::fromJson(*record));
+        m_session->currentAgent.set(LoginModel::fromJsonKey(answer, "agent"));
     } catch (const std::exception& e) {
         console(QStringLiteral("Transfer not completed: ") + QString::fromUtf8(e.what()));
     }

@@ -47,9 +47,10 @@ qint64 RecievableController::receivedSum(const Json& answer) {
 QCoro::Task<> RecievableController::recievePoints() {
     QPointer self(this);
     const LoginModel agent = m_session->currentAgent.get();
+    const OrderedJson body = deleteBody(0);
+    const CallHeaders headers = authorized(agent);
     try {
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/deleteTransferable"), deleteBody(0),
-                                                        authorized(agent));
+        const HttpResult r = co_await m_ctx.server.post(deletePath, body, headers);
         if (!self) co_return;
         if (!r.ok()) {
             console(QStringLiteral("Transfers not received (HTTP %1)").arg(r.status));

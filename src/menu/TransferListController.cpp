@@ -9,7 +9,7 @@
 namespace vl {
 
 namespace {
-const QString deletePath = QStringLiteral("/deleteTransferable");
+const QString listPath = QStringLiteral("/getAllTransferables");
 
 // The answer must be a list of transfer records; anything else is garbage
 // and must not replace what the agent sees.
@@ -75,11 +75,13 @@ OrderedJson TransferListController::deleteBody(int type) const {
 QCoro::Task<> TransferListController::load() {
     QPointer self(this);
     const LoginModel agent = m_session->currentAgent.get();
+    // Arguments of a co_await stay in named locals (g++ 12 destroys braced
+    // temporaries there twice).
     OrderedJson body;
     body[m_ownerKey] = agent.userName.toStdString();
+    const CallHeaders headers = authorized(agent);
     try {
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/getAllTransferables"),
-                                                        std::move(body), authorized(agent));
+        const HttpResult r = co_await m_ctx.server.post(listPath, body, headers);
         if (!self) co_return;
         if (!r.ok()) {
             console(QStringLiteral("Transfers not loaded (HTTP %1)").arg(r.status));
@@ -94,8 +96,10 @@ QCoro::Task<> TransferListController::load() {
 QCoro::Task<> TransferListController::rejectSelected(int type) {
     QPointer self(this);
     const LoginModel agent = m_session->currentAgent.get();
+    const OrderedJson body = deleteBody(type);
+    const CallHeaders headers = authorized(agent);
     try {
-        const HttpResult r = co_await m_ctx.server.post(deletePath, deleteBody(type), authorized(agent));
+        const HttpResult r = co_await m_ctx.server.post(deletePath, body, headers);
         if (!self) co_return;
         const Json answer = r.json();
         if (json::requireBool(answer, "status")) {

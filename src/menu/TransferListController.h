@@ -47,6 +47,7 @@ protected:
     virtual void reload() = 0;
 
     OrderedJson deleteBody(int type) const;
+    static inline const QString deletePath = QStringLiteral("/deleteTransferable");
     // Every transfer call carries the bearer token: without it anyone who
     // knows an id could settle a transfer.
     static CallHeaders authorized(const LoginModel& agent);
