@@ -70,10 +70,10 @@ void TransferListView::rebuildSelection() {
 void TransferListView::measure() {
     const QFontMetrics fm(m_font);
     m_rowHeight = fm.height() + 2 * padY;
-    m_cellWidth = 0;
+    m_widest = {};
     for (const Row& row : m_rows)
-        for (const QString& v : row.values)
-            m_cellWidth = std::max(m_cellWidth, fm.horizontalAdvance(v));
+        for (size_t c = 0; c < row.values.size(); ++c)
+            m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row.values[c]));
 
     const QSize view = viewport()->size();
     verticalScrollBar()->setRange(0, std::max(0, rowCount() * m_rowHeight - view.height()));
@@ -86,9 +86,30 @@ void TransferListView::measure() {
 }
 
 int TransferListView::rowWidth() const {
-    // Rows span the box; a value wider than its third widens every row and
-    // the box scrolls sideways instead of overlapping the values.
-    return std::max(viewport()->width(), 2 * padX + 3 * m_cellWidth + 2 * columnGap);
+    // Rows span the box; values too wide for it widen every row and the box
+    // scrolls sideways rather than letting values overlap.
+    return std::max(viewport()->width(), 2 * padX + 2 * columnGap + m_widest[0] + m_widest[1] + m_widest[2]);
+}
+
+std::array<QRect, 3> TransferListView::cells(const QRect& row) const {
+    // Three equal thirds while every value fits its third; otherwise each
+    // column as wide as its widest value, the room left shared out.
+    const QRect inner = row.adjusted(padX, padY, -padX, -padY);
+    const int room = inner.width() - 2 * columnGap;
+    std::array<int, 3> width;
+    if (std::max({m_widest[0], m_widest[1], m_widest[2]}) <= room / 3) {
+        width = {room / 3, room / 3, room - 2 * (room / 3)};
+    } else {
+        const int extra = std::max(0, room - m_widest[0] - m_widest[1] - m_widest[2]) / 3;
+        width = {m_widest[0] + extra, m_widest[1] + extra, m_widest[2] + extra};
+    }
+    std::array<QRect, 3> out;
+    int x = inner.left();
+    for (size_t c = 0; c < out.size(); ++c) {
+        out[c] = QRect(x, inner.top(), width[c], inner.height());
+        x += width[c] + columnGap;
+    }
+    return out;
 }
 
 void TransferListView::resizeEvent(QResizeEvent* e) {
@@ -123,15 +144,11 @@ void TransferListView::paintEvent(QPaintEvent*) {
     for (int i = first; i <= last; ++i) {
         const QRect box = rowRect(i);
         if (isRowSelected(i)) p.fillRect(box, selectedColor);
-        const QRect text = box.adjusted(padX, padY, -padX, -padY);
-        const int third = (text.width() - 2 * columnGap) / 3;
+        const std::array<QRect, 3> cell = cells(box);
         const Row& r = m_rows[size_t(i)];
-        p.drawText(QRect(text.left(), text.top(), third, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   r.values[0]);
-        p.drawText(QRect(text.left() + third + columnGap, text.top(), third, text.height()), Qt::AlignCenter,
-                   r.values[1]);
-        p.drawText(QRect(text.right() - third + 1, text.top(), third, text.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, r.values[2]);
+        p.drawText(cell[0], Qt::AlignLeft | Qt::AlignVCenter, r.values[0]);
+        p.drawText(cell[1], Qt::AlignCenter, r.values[1]);
+        p.drawText(cell[2], Qt::AlignRight | Qt::AlignVCenter, r.values[2]);
     }
 }
 

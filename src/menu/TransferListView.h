@@ -57,6 +57,7 @@ private:
     void rebuildSelection();
     void measure();
     int rowWidth() const;
+    std::array<QRect, 3> cells(const QRect& row) const;
 
     TransferListController* m_controller;
     const char* m_counterpartKey;
@@ -64,7 +65,7 @@ private:
     QSet<QString> m_selected;
     QFont m_font;
     int m_rowHeight = 20;
-    int m_cellWidth = 0; // widest value of any column
+    std::array<int, 3> m_widest{}; // widest value of each column
 };
 
 } // namespace vl
