@@ -60,7 +60,9 @@ protected:
     }
 };
 
-constexpr int selectAllSize = 22;
+// The picture leaves a 22-pixel square for each box at 1920 x 1080.
+constexpr double selectAllW = 22.0 / 1920;
+constexpr double selectAllH = 22.0 / 1080;
 
 } // namespace
 
@@ -91,7 +93,8 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     setObjectName(QStringLiteral("Menu"));
     m_account->setObjectName(QStringLiteral("account"));
     m_balance->setObjectName(QStringLiteral("balance"));
-    m_account->setStyleSheet(QStringLiteral("color: #fbeccb; background: transparent;"));
+    // The account sits on the light plate of the picture, the balance on a dark one.
+    m_account->setStyleSheet(QStringLiteral("color: #2a0618; background: transparent;"));
     m_balance->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_logout->setObjectName(QStringLiteral("logout"));
     m_receive->setObjectName(QStringLiteral("receive"));
@@ -182,9 +185,8 @@ void Menu::layoutParts() {
     m_receive->setGeometry(f.fromLeftBottom(0.28, 0.33, 0.12, 0.04));
     m_rejectIncoming->setGeometry(f.fromLeftBottom(0.4, 0.33, 0.09, 0.04));
     m_withdrawOutgoing->setGeometry(f.fromRightBottom(0.07, 0.33, 0.09, 0.04));
-    m_allOutgoing->setGeometry(f.W() - f.x(0.29) - selectAllSize, f.H() - f.y(0.095) - selectAllSize,
-                               selectAllSize, selectAllSize);
-    m_allIncoming->setGeometry(f.x(0.22), f.H() - f.y(0.095) - selectAllSize, selectAllSize, selectAllSize);
+    m_allOutgoing->setGeometry(f.fromRightBottom(0.29, 0.095, selectAllW, selectAllH));
+    m_allIncoming->setGeometry(f.fromLeftBottom(0.22, 0.095, selectAllW, selectAllH));
 
     m_recievables->setGeometry(f.fromLeftBottom(0.08, 0.19, 0.3, 0.13));
     m_transferables->setGeometry(f.fromRightBottom(0.07, 0.19, 0.3, 0.13));

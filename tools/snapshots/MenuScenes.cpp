@@ -1,15 +1,78 @@
 #include "SceneKit.h"
+#include "menu/Menu.h"
+#include "menu/MenuController.h"
+#include "menu/PointsTransferWidget.h"
+#include "menu/RecievableController.h"
+#include "menu/TransferableController.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
 
 namespace vlsnap {
 
-std::vector<Scene> menuScenes()
-{
+namespace {
+std::string record(const std::string& id, const std::string& from, const std::string& to, int amount) {
+    return R"({"_id":")" + id + R"(","transferedFrom":")" + from + R"(","transferedTo":")" + to +
+           R"(","amount":)" + std::to_string(amount) + R"(,"type":"P"})";
+}
+
+// Both lists answer from one path: six transfers, shown by sender in the
+// incoming list and by receiver in the outgoing one.
+std::string sixTransfers() {
+    const char* accounts[] = {"VL00101077", "VL00101102", "VL00100934",
+                              "VL00101215", "VL00101003", "VL00100988"};
+    const int amounts[] = {500, 1250, 75, 20000, 300, 40};
+    std::string list = "[";
+    for (int i = 0; i < 6; ++i)
+        list += (i ? "," : "") + record("t" + std::to_string(i), accounts[i], "VL00101058", amounts[i]);
+    return list + "]";
+}
+
+vl::Menu* menuOf(SceneKit& k) {
+    return qobject_cast<vl::Menu*>(k.app.navigator().topWidget());
+}
+} // namespace
+
+std::vector<Scene> menuScenes() {
     return {
         {QStringLiteral("menu"),
-            [](SceneKit& k) {
-                k.server.onJson("/getAllTransferables", "[]");
-                k.loginAs(vltest::agentJson("VL00101058", 125430.5));
-            }},
+         [](SceneKit& k) {
+             k.server.onJson("/getAllTransferables", "[]");
+             k.loginAs(vltest::agentJson("VL00101058", 125430.5));
+         }},
+        {QStringLiteral("menu-transfers"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllTransferables", sixTransfers());
+             k.server.onJson("/deleteTransferable", R"({"deletedTransferables":[]})");
+             k.loginAs(vltest::agentJson("VL00101058", 125430.5));
+             auto* in = k.app.registry().find<vl::RecievableController>();
+             auto* out = k.app.registry().find<vl::TransferableController>();
+             k.waitFor(
+                 [&] { return in->transferList.get().size() == 6 && out->transferList.get().size() == 6; });
+             in->addToSelectedRecievable(QStringLiteral("t1"));
+             in->addToSelectedRecievable(QStringLiteral("t3"));
+             out->addToSelectedRecievable(QStringLiteral("t0"));
+             in->statusMessage.set(QStringLiteral("Recieved Successfully"));
+         }},
+        {QStringLiteral("menu-transfer-dialog"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllTransferables", sixTransfers());
+             k.server.onJson("/agent/getAgent",
+                             R"({"status":true,"agent":)" + vltest::agentJson("VL00101058", 125430.5) + "}");
+             k.loginAs(vltest::agentJson("VL00101058", 125430.5));
+             vl::Menu* menu = menuOf(k);
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(0.5 * menu->width(), 0.2 * menu->height()),
+                               menu->mapToGlobal(QPointF(0.5 * menu->width(), 0.2 * menu->height())),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(menu, &press);
+             k.settle();
+             auto* dialog = k.app.findChild<vl::PointsTransferWidget*>();
+             dialog->findChild<QLineEdit*>(QStringLiteral("account"))->setText(QStringLiteral("VL00101077"));
+             dialog->findChild<QLineEdit*>(QStringLiteral("pin"))->setText(QStringLiteral("4321"));
+             dialog->findChild<QLineEdit*>(QStringLiteral("amount"))->setText(QStringLiteral("2500"));
+             k.app.registry().find<vl::MenuController>()->transferMessage.set(
+                 QStringLiteral("Points transfered to VL00101077"));
+         }},
     };
 }
 
