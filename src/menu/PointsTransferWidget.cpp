@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -128,6 +129,9 @@ PointsTransferWidget::PointsTransferWidget(AppContext& ctx, QSize window, QWidge
     showAnswer();
     watch(
         this, [this] { m_transfer->setEnabled(!m_form->sending.get()); }, m_form->sending);
+
+    // Ready to type once shown (the navigator focuses the dialog first).
+    QTimer::singleShot(0, m_account, [this] { m_account->setFocus(); });
 
     connect(m_transfer, &QPushButton::clicked, this, [this] { m_form->transfer(); });
     connect(m_close, &QPushButton::clicked, this, [this] {

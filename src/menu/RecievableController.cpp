@@ -56,8 +56,17 @@ QCoro::Task<> RecievableController::recievePoints() {
             console(QStringLiteral("Transfers not received (HTTP %1)").arg(r.status));
             co_return;
         }
+        const Json answer = r.json();
+        // A server that says no in a 200 answer has received nothing; it
+        // must not show as a success.
+        if (const Json* status = json::find(answer, "status");
+            status && status->is_boolean() && !status->get<bool>()) {
+            const Json* message = json::find(answer, "message");
+            console(message ? json::displayText(*message) : QStringLiteral("Transfers not received"));
+            co_return;
+        }
         // Read everything first: a bad amount leaves the balance untouched.
-        const qint64 sum = receivedSum(r.json());
+        const qint64 sum = receivedSum(answer);
         LoginModel next = m_session->currentAgent.get();
         next.coinBalance += double(sum);
         m_session->currentAgent.set(std::move(next));

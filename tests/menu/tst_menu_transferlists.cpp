@@ -207,6 +207,11 @@ private slots:
             << 200 << QByteArray(R"({"deletedTransferables":[{"_id":"a"}]})") << -1;
         QTest::newRow("not a list") << 200 << QByteArray(R"({"deletedTransferables":{"amount":5}})") << -1;
         QTest::newRow("HTTP 500") << 500 << QByteArray(R"({"deletedTransferables":[{"amount":100}]})") << -1;
+        QTest::newRow("status false in a 200 answer")
+            << 200 << QByteArray(R"({"status":false,"message":"Not yours","deletedTransferables":[]})") << -1;
+        QTest::newRow("sum out of range")
+            << 200 << QByteArray(R"({"deletedTransferables":[{"amount":9223372036854775807},{"amount":1}]})")
+            << -1;
         QTest::newRow("not JSON") << 200 << QByteArray("Internal error") << -1;
     }
     void receiveOutcome() {
