@@ -110,7 +110,8 @@ QCoro::Task<> TransferListController::rejectSelected(int type) {
             console(json::requireString(answer, "message"));
         }
     } catch (const std::exception& e) {
-        console(QStringLiteral("Transfers not rejected: ") + QString::fromUtf8(e.what()));
+        const QString action = type == 1 ? QStringLiteral("rejected") : QStringLiteral("withdrawn");
+        console(QStringLiteral("Transfers not %1: ").arg(action) + QString::fromUtf8(e.what()));
     }
 }
 
