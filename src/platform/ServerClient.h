@@ -45,11 +45,16 @@ public:
     const QUrl& baseUrl() const { return m_baseUrl; }
     QUrl endpoint(const QString& path) const;
 
-    // Plain functions: the request leaves at once and the task completes with
-    // the answer. No coroutine copies the arguments (g++ 12 mishandles
-    // temporaries passed by value into a coroutine).
+    // The request leaves at once; the task completes with the answer.
+    // Body and headers must be named locals of the caller: g++ 12 destroys
+    // temporaries of a co_await expression twice, so those overloads are
+    // deleted and the mistake does not compile.
     QCoro::Task<HttpResult> post(const QString& path, const OrderedJson& body, const CallHeaders& headers);
     QCoro::Task<HttpResult> get(const QString& path, const CallHeaders& headers);
+    QCoro::Task<HttpResult> post(const QString&, OrderedJson&&, const CallHeaders&) = delete;
+    QCoro::Task<HttpResult> post(const QString&, const OrderedJson&, CallHeaders&&) = delete;
+    QCoro::Task<HttpResult> post(const QString&, OrderedJson&&, CallHeaders&&) = delete;
+    QCoro::Task<HttpResult> get(const QString&, CallHeaders&&) = delete;
 
     // The start-up probe: GET of the base URL without headers.
     QCoro::Task<HttpResult> probe();

@@ -4,6 +4,9 @@
 #include "TestApp.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
+#include "menu/MenuController.h"
+#include "menu/RecievableController.h"
+#include "menu/TransferableController.h"
 #include "session/Login.h"
 #include "session/LoginController.h"
 
@@ -118,6 +121,43 @@ private slots:
         QTRY_COMPARE(first.app.navigator().topRoute(), QStringLiteral("/login"));
         QTest::qWait(200);
         QCOMPARE(second.app.navigator().topRoute(), QStringLiteral("/menu"));
+    }
+
+    // Points sent by one agent appear in the other's incoming list after a
+    // refresh, are received, and both balances add up on both sides.
+    void transferBetweenTwoTerminals()
+    {
+        LiveServer live;
+        Client sender(live);
+        Client receiver(live);
+        sender.loginThroughTheScreen(QStringLiteral("VL00101058"), QString::fromStdString(kPassword));
+        receiver.loginThroughTheScreen(QStringLiteral("VL00101059"), QString::fromStdString(kPassword));
+        QTRY_COMPARE(sender.route(), QStringLiteral("/menu"));
+        QTRY_COMPARE(receiver.route(), QStringLiteral("/menu"));
+        const auto senderOpening = live.server->balances("VL00101058")->coinBalance;
+        const auto receiverOpening = live.server->balances("VL00101059")->coinBalance;
+
+        auto* menu = sender.app.registry().find<vl::MenuController>();
+        menu->transferPoints(QStringLiteral("VL00101059"), 250);
+        QTRY_VERIFY(!menu->transferMessage.get().isEmpty());
+        QTRY_COMPARE(sender.session()->currentAgent.get().coinBalance, double(senderOpening - 250));
+        QTRY_COMPARE(menu->outgoing()->transferList.get().size(), size_t(1));
+
+        auto* incoming = receiver.app.registry().find<vl::RecievableController>();
+        receiver.app.registry().find<vl::MenuController>()->refreshData();
+        QTRY_COMPARE(incoming->transferList.get().size(), size_t(1));
+        const auto& record = incoming->transferList.get().front();
+        QCOMPARE(QString::fromStdString(record.at("transferedFrom").get<std::string>()), QStringLiteral("VL00101058"));
+        incoming->addToSelectedRecievable(vl::TransferListController::idText(record));
+        incoming->recievePoints();
+        QTRY_COMPARE(incoming->statusMessage.get(), QStringLiteral("Recieved Successfully"));
+        QCOMPARE(receiver.session()->currentAgent.get().coinBalance, double(receiverOpening + 250));
+        QTRY_VERIFY(incoming->transferList.get().empty());
+
+        QCOMPARE(live.server->balances("VL00101058")->coinBalance, senderOpening - 250);
+        QCOMPARE(live.server->balances("VL00101059")->coinBalance, receiverOpening + 250);
+        menu->refreshData();
+        QTRY_VERIFY(menu->outgoing()->transferList.get().empty());
     }
 
     // Winnings credited by a real draw are taken into the balance, and the
