@@ -1,5 +1,6 @@
 #include "DialogOverlay.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@ DialogOverlay::DialogOverlay(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
+    m_shown.start();
 }
 
 void DialogOverlay::setPanel(QWidget* panel)
@@ -46,6 +48,10 @@ void DialogOverlay::paintEvent(QPaintEvent*)
 
 void DialogOverlay::mousePressEvent(QMouseEvent* e)
 {
+    // The second press of a double click that opened the dialog lands here
+    // at once; it must not close it again.
+    if (m_shown.elapsed() < QApplication::doubleClickInterval())
+        return;
     if (!m_panel || !m_panel->geometry().contains(e->position().toPoint()))
         emit dismissRequested();
 }

@@ -11,6 +11,7 @@
 #include "session/LoginController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -222,8 +223,11 @@ private slots:
         QTest::keyClick(a.top(), Qt::Key_Escape);
         QCOMPARE(a.app.navigator().dialogCount(), 0);
         open();
+        QTest::mouseClick(a.top(), Qt::LeftButton, {}, QPoint(10, 10)); // tail of the double click that opened it
+        QCOMPARE(a.app.navigator().dialogCount(), 1);
         QTest::mouseClick(a.top(), Qt::LeftButton, {}, QPoint(640, 360)); // on the panel: stays
         QCOMPARE(a.app.navigator().dialogCount(), 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
         QTest::mouseClick(a.top(), Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(a.app.navigator().dialogCount(), 0);
         QVERIFY(qobject_cast<vl::Login*>(a.top())->isVisible());
