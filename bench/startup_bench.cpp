@@ -19,34 +19,32 @@
 
 namespace {
 
-qint64 nowMicros()
-{
+qint64 nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 // Reports the moment `target` has painted once, then quits.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* target)
-    {
-        target->installEventFilter(this);
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
+    explicit FirstPaint(QWidget* target) { target->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint && !m_done) {
             m_done = true;
             QWidget* w = static_cast<QWidget*>(o);
             // Let the paint run, then report.
-            QMetaObject::invokeMethod(this, [w] {
-                w->repaint();
-                rusage ru{};
-                getrusage(RUSAGE_SELF, &ru);
-                std::printf("%lld %ld\n", static_cast<long long>(nowMicros()), ru.ru_maxrss);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [w] {
+                    w->repaint();
+                    rusage ru{};
+                    getrusage(RUSAGE_SELF, &ru);
+                    std::printf("%lld %ld\n", static_cast<long long>(nowMicros()), ru.ru_maxrss);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -57,8 +55,7 @@ private:
 
 class Bare : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawPixmap(rect(), m_pm);
     }
@@ -67,8 +64,7 @@ public:
     QPixmap m_pm{vl::assets::resource(vl::ImageConstants::loginImg)};
 };
 
-int child(int argc, char* argv[], const QString& mode)
-{
+int child(int argc, char* argv[], const QString& mode) {
     QApplication app(argc, argv);
     if (mode == u"bare") {
         Bare w;
@@ -89,35 +85,32 @@ struct Sample {
     double rssMb;
 };
 
-Sample runOnce(const QString& self, const QString& mode)
-{
+Sample runOnce(const QString& self, const QString& mode) {
     QProcess p;
     const qint64 start = nowMicros();
     p.start(self, {QStringLiteral("--child"), mode});
     p.waitForFinished(30000);
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 2)
-        return {-1, -1};
+    if (parts.size() != 2) return {-1, -1};
     return {(parts[0].toLongLong() - start) / 1000.0, parts[1].toLongLong() / 1024.0};
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    if (argc >= 3 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv, QString::fromLatin1(argv[2]));
+int main(int argc, char* argv[]) {
+    if (argc >= 3 && QByteArray(argv[1]) == "--child") return child(argc, argv, QString::fromLatin1(argv[2]));
 
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QCoreApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
-    std::printf("start-up to first paint, median of %d runs (platform %s)\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("start-up to first paint, median of %d runs (platform %s)\n", runs,
+                qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("%-28s %12s %14s\n", "", "time (ms)", "peak RSS (MB)");
     for (const QString& mode : {QStringLiteral("bare"), QStringLiteral("login")}) {
         std::vector<double> ms, rss;
@@ -131,7 +124,8 @@ int main(int argc, char* argv[])
             rss.push_back(s.rssMb);
         }
         std::printf("%-28s %12.1f %14.1f\n",
-            mode == u"bare" ? "bare Qt window + picture" : "velvet-lantern login screen", median(ms), median(rss));
+                    mode == u"bare" ? "bare Qt window + picture" : "velvet-lantern login screen", median(ms),
+                    median(rss));
     }
     return 0;
 }

@@ -20,8 +20,7 @@ namespace {
 class GamePlaceholder : public QWidget {
 public:
     GamePlaceholder(const QString& title, AppContext& ctx, QWidget* parent)
-        : QWidget(parent)
-    {
+        : QWidget(parent) {
         setObjectName(QStringLiteral("GamePlaceholder"));
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(title, this);
@@ -37,8 +36,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, QColor(0x4a, 0x10, 0x30));
@@ -49,24 +47,19 @@ protected:
 
 } // namespace
 
-QStringList AppRoutes::names()
-{
+QStringList AppRoutes::names() {
     return {routes::login, routes::menu, routes::duzirOviri, routes::vavaz100};
 }
 
-QWidget* AppRoutes::build(const QString& route, AppContext& ctx, Navigator& nav, QWidget* parent)
-{
+QWidget* AppRoutes::build(const QString& route, AppContext& ctx, Navigator& nav, QWidget* parent) {
     if (route == routes::login) {
         auto* login = new Login(ctx, parent);
         QObject::connect(login, &Login::closeRequested, qApp, [] { QCoreApplication::exit(0); });
         return login;
     }
-    if (route == routes::menu)
-        return new Menu(ctx, nav, parent);
-    if (route == routes::duzirOviri)
-        return new GamePlaceholder(QStringLiteral("Duzir Oviri"), ctx, parent);
-    if (route == routes::vavaz100)
-        return new GamePlaceholder(QStringLiteral("Zozuv 100"), ctx, parent);
+    if (route == routes::menu) return new Menu(ctx, nav, parent);
+    if (route == routes::duzirOviri) return new GamePlaceholder(QStringLiteral("Duzir Oviri"), ctx, parent);
+    if (route == routes::vavaz100) return new GamePlaceholder(QStringLiteral("Zozuv 100"), ctx, parent);
     qFatal("unknown route");
 }
 

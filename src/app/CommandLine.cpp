@@ -7,16 +7,20 @@
 
 namespace vl {
 
-CommandLineResult parseCommandLine(const QStringList& args, const QString& envServer, const QString& settingsServer)
-{
+CommandLineResult parseCommandLine(const QStringList& args, const QString& envServer,
+                                   const QString& settingsServer) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velvet Lantern counter terminal"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption server(QStringLiteral("server"),
-        QStringLiteral("Betting server base URL (else $VELVET_LANTERN_SERVER, else the saved setting, else %1).")
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral(
+            "Betting server base URL (else $VELVET_LANTERN_SERVER, else the saved setting, else %1).")
             .arg(defaultBaseUrl),
         QStringLiteral("URL"));
-    const QCommandLineOption window(QStringLiteral("window"),
+    const QCommandLineOption window(
+        QStringLiteral("window"),
         QStringLiteral("Open a normal window of this size, e.g. 1280x720, instead of full screen."),
         QStringLiteral("WxH"));
     parser.addOption(help);
@@ -29,10 +33,10 @@ CommandLineResult parseCommandLine(const QStringList& args, const QString& envSe
         result.output = QStringLiteral("velvet-lantern: ") + message;
         return result;
     };
-    if (!parser.parse(args))
-        return fail(parser.errorText());
+    if (!parser.parse(args)) return fail(parser.errorText());
     if (parser.isSet(help)) {
-        result.output = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("velvet-lantern"));
+        result.output =
+            parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("velvet-lantern"));
         return result;
     }
     if (!parser.positionalArguments().isEmpty())
@@ -50,8 +54,7 @@ CommandLineResult parseCommandLine(const QStringList& args, const QString& envSe
     if (!isValidBaseUrl(o.baseUrl))
         return fail(QStringLiteral("'%1' is not a server URL such as %2").arg(url, defaultBaseUrl));
     // The endpoint paths are appended to the base as it stands.
-    if (o.baseUrl.path().endsWith(u'/'))
-        o.baseUrl.setPath(o.baseUrl.path().chopped(1));
+    if (o.baseUrl.path().endsWith(u'/')) o.baseUrl.setPath(o.baseUrl.path().chopped(1));
 
     if (parser.isSet(window)) {
         static const QRegularExpression re(QStringLiteral("^([0-9]{2,5})x([0-9]{2,5})$"));
@@ -59,7 +62,8 @@ CommandLineResult parseCommandLine(const QStringList& args, const QString& envSe
         const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
         const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
         if (w < 320 || h < 240 || w > 16384 || h > 16384)
-            return fail(QStringLiteral("'%1' is not a window size such as 1280x720").arg(parser.value(window)));
+            return fail(
+                QStringLiteral("'%1' is not a window size such as 1280x720").arg(parser.value(window)));
         o.windowSize = QSize(w, h);
     }
     result.options = o;

@@ -22,6 +22,7 @@ inline const QString defaultBaseUrl = QStringLiteral("http://127.0.0.1:8080/api/
 
 // --server wins over the environment's VELVET_LANTERN_SERVER, which wins
 // over the settings' value, which wins over the default.
-CommandLineResult parseCommandLine(const QStringList& args, const QString& envServer, const QString& settingsServer);
+CommandLineResult parseCommandLine(const QStringList& args, const QString& envServer,
+                                   const QString& settingsServer);
 
 } // namespace vl

@@ -5,29 +5,26 @@
 
 namespace vl {
 
-ControllerRegistry::~ControllerRegistry()
-{
+ControllerRegistry::~ControllerRegistry() {
     // Dependants first: later registrations may look up earlier ones.
     m_heldAside.clear();
     m_entries.clear();
 }
 
-void ControllerRegistry::putEntry(std::type_index type, std::unique_ptr<Controller> instance, bool permanent)
-{
+void ControllerRegistry::putEntry(std::type_index type, std::unique_ptr<Controller> instance,
+                                  bool permanent) {
     auto it = m_entries.find(type);
     if (it == m_entries.end()) {
         m_entries.emplace(type, Entry{std::move(instance), permanent});
         return;
     }
     Entry& e = it->second;
-    if (!e.markedForRelease)
-        return; // the given instance is dropped, never started
+    if (!e.markedForRelease) return; // the given instance is dropped, never started
     m_heldAside.push_back(HeldAside{type, std::move(e.instance), e.route});
     e = Entry{std::move(instance), permanent};
 }
 
-Controller* ControllerRegistry::findEntry(std::type_index type)
-{
+Controller* ControllerRegistry::findEntry(std::type_index type) {
     auto it = m_entries.find(type);
     if (it == m_entries.end())
         throw ControllerNotFound(std::string("no controller registered for ") + type.name());
@@ -40,44 +37,35 @@ Controller* ControllerRegistry::findEntry(std::type_index type)
     return e.instance.get();
 }
 
-bool ControllerRegistry::isDialog(RouteId id) const
-{
+bool ControllerRegistry::isDialog(RouteId id) const {
     auto it = m_routeIsDialog.find(id);
     return it != m_routeIsDialog.end() && it->second;
 }
 
-void ControllerRegistry::routePushed(RouteId id, bool dialog)
-{
+void ControllerRegistry::routePushed(RouteId id, bool dialog) {
     m_routeIsDialog[id] = dialog;
     m_current = id;
 }
 
-void ControllerRegistry::routeUncovered(RouteId id)
-{
+void ControllerRegistry::routeUncovered(RouteId id) {
     m_current = id;
 }
 
-bool ControllerRegistry::isMarkedForRelease(std::type_index type) const
-{
+bool ControllerRegistry::isMarkedForRelease(std::type_index type) const {
     auto it = m_entries.find(type);
     return it != m_entries.end() && it->second.markedForRelease;
 }
 
-void ControllerRegistry::routeRemoved(RouteId id)
-{
-    if (isDialog(id))
-        return;
+void ControllerRegistry::routeRemoved(RouteId id) {
+    if (isDialog(id)) return;
     for (auto& [type, e] : m_entries)
-        if (!e.permanent && e.started && e.route == id)
-            e.markedForRelease = true;
+        if (!e.permanent && e.started && e.route == id) e.markedForRelease = true;
 }
 
-void ControllerRegistry::routeDisposed(RouteId id)
-{
+void ControllerRegistry::routeDisposed(RouteId id) {
     const bool dialog = isDialog(id);
     m_routeIsDialog.erase(id);
-    if (dialog)
-        return;
+    if (dialog) return;
 
     // Instances that a newer registration replaced are only dropped.
     std::vector<std::unique_ptr<Controller>> dropped;

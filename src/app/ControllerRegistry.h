@@ -28,24 +28,14 @@ public:
     ControllerRegistry& operator=(const ControllerRegistry&) = delete;
     ~ControllerRegistry();
 
-    template <typename T>
-    T* put(std::unique_ptr<T> instance, bool permanent = false)
-    {
+    template <typename T> T* put(std::unique_ptr<T> instance, bool permanent = false) {
         putEntry(typeid(T), std::move(instance), permanent);
         return find<T>();
     }
 
-    template <typename T>
-    T* find()
-    {
-        return static_cast<T*>(findEntry(typeid(T)));
-    }
+    template <typename T> T* find() { return static_cast<T*>(findEntry(typeid(T))); }
 
-    template <typename T>
-    bool isRegistered() const
-    {
-        return m_entries.count(typeid(T)) > 0;
-    }
+    template <typename T> bool isRegistered() const { return m_entries.count(typeid(T)) > 0; }
 
     // Route bookkeeping, driven by the navigator.
     void routePushed(RouteId id, bool isDialog);

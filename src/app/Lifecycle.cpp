@@ -11,8 +11,7 @@ struct Lifecycle::Pair {
     AudioPlayerController* audio;
 };
 
-Lifecycle::Pair Lifecycle::controllers()
-{
+Lifecycle::Pair Lifecycle::controllers() {
     ControllerRegistry& reg = m_ctx.registry;
     try {
         return {reg.find<LoginController>(), reg.find<AudioPlayerController>()};
@@ -23,18 +22,15 @@ Lifecycle::Pair Lifecycle::controllers()
     }
 }
 
-void Lifecycle::pause()
-{
+void Lifecycle::pause() {
     const Pair c = controllers();
     m_savedInGame = c.login->inGame.get();
-    if (m_savedInGame)
-        c.login->inGame.set(false);
+    if (m_savedInGame) c.login->inGame.set(false);
     m_savedSoundOn = c.audio->soundOn.get();
     c.audio->soundOn.set(false);
 }
 
-void Lifecycle::resume()
-{
+void Lifecycle::resume() {
     const Pair c = controllers();
     c.audio->soundOn.set(m_savedSoundOn);
     c.login->inGame.set(m_savedInGame);

@@ -9,9 +9,7 @@ namespace vl {
 class Lifecycle {
 public:
     explicit Lifecycle(AppContext& ctx)
-        : m_ctx(ctx)
-    {
-    }
+        : m_ctx(ctx) {}
 
     void pause();
     void resume();

@@ -11,8 +11,7 @@
 
 namespace vl {
 
-static QCoro::Task<> sendProbe(ServerClient* server)
-{
+static QCoro::Task<> sendProbe(ServerClient* server) {
     try {
         const HttpResult r = co_await server->probe();
         console(QString::fromUtf8(r.body));
@@ -25,8 +24,7 @@ MyApp::MyApp(Options o, QWidget* parent)
     : QWidget(parent)
     , m_sounds(o.sounds ? o.sounds : std::make_shared<QtSoundPlayerFactory>())
     , m_clock(o.clock ? o.clock : std::make_shared<Clock>())
-    , m_server(new ServerClient(o.baseUrl, this))
-{
+    , m_server(new ServerClient(o.baseUrl, this)) {
     setWindowTitle(QStringLiteral("Velvet Lantern"));
     setObjectName(QStringLiteral("MyApp"));
     setStyleSheet(QStringLiteral("QPushButton { background: #2a0a1c; color: white; border: 2px solid #c81e2c;"
@@ -36,7 +34,9 @@ MyApp::MyApp(Options o, QWidget* parent)
     // navigator builds; the factory closes over this window.
     m_nav = new Navigator(
         this, m_registry,
-        [this](const QString& route, QWidget* parent) { return AppRoutes::build(route, *m_ctx, *m_nav, parent); },
+        [this](const QString& route, QWidget* parent) {
+            return AppRoutes::build(route, *m_ctx, *m_nav, parent);
+        },
         this);
     m_ctx = std::make_unique<AppContext>(AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds});
     m_lifecycle = std::make_unique<Lifecycle>(*m_ctx);
@@ -47,13 +47,11 @@ MyApp::MyApp(Options o, QWidget* parent)
         else if (s == Qt::ApplicationActive && !isMinimized() && isVisible())
             setPaused(false);
     });
-    if (o.probe)
-        sendProbe(m_server);
+    if (o.probe) sendProbe(m_server);
     m_nav->open(QStringLiteral("/login"));
 }
 
-MyApp::~MyApp()
-{
+MyApp::~MyApp() {
     // Screens first (they use controllers), then pending answers are dropped
     // before the controllers go.
     delete m_nav;
@@ -62,10 +60,8 @@ MyApp::~MyApp()
     m_server = nullptr;
 }
 
-void MyApp::setPaused(bool paused)
-{
-    if (paused == m_paused)
-        return;
+void MyApp::setPaused(bool paused) {
+    if (paused == m_paused) return;
     m_paused = paused;
     if (paused)
         m_lifecycle->pause();
@@ -73,8 +69,7 @@ void MyApp::setPaused(bool paused)
         m_lifecycle->resume();
 }
 
-bool MyApp::event(QEvent* e)
-{
+bool MyApp::event(QEvent* e) {
     if (e->type() == QEvent::Hide && !isMinimized())
         setPaused(true);
     else if (e->type() == QEvent::Show && !isMinimized())
@@ -82,10 +77,8 @@ bool MyApp::event(QEvent* e)
     return QWidget::event(e);
 }
 
-void MyApp::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::WindowStateChange)
-        setPaused(isMinimized());
+void MyApp::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange) setPaused(isMinimized());
     QWidget::changeEvent(e);
 }
 

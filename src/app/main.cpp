@@ -8,8 +8,7 @@
 #include <QSettings>
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("velvet-lantern"));
     QCoreApplication::setOrganizationName(QStringLiteral("velvet-lantern"));
 
@@ -20,7 +19,7 @@ int main(int argc, char* argv[])
         args << QString::fromLocal8Bit(argv[i]);
     const QSettings settings;
     const auto cl = vl::parseCommandLine(args, qEnvironmentVariable("VELVET_LANTERN_SERVER"),
-        settings.value(QStringLiteral("server/baseUrl")).toString());
+                                         settings.value(QStringLiteral("server/baseUrl")).toString());
     if (!cl.options) {
         std::fputs(qPrintable(cl.output + u'\n'), cl.exitCode == 0 ? stdout : stderr);
         return cl.exitCode;
@@ -36,8 +35,7 @@ int main(int argc, char* argv[])
         root.show();
     } else {
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
+        if (!screen) screen = QGuiApplication::primaryScreen();
         root.setGeometry(screen->geometry());
         root.showFullScreen();
     }

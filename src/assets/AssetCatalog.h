@@ -7,79 +7,49 @@
 namespace vl::assets {
 
 // Pictures under "assets/img/" and "assets/Taash/", the animated pot included.
-inline const QStringList& allImages()
-{
+inline const QStringList& allImages() {
     static const QStringList list{
-        QStringLiteral("assets/img/BackPatti.png"),
-        QStringLiteral("assets/img/BetOk.png"),
-        QStringLiteral("assets/img/CM_JM.png"),
-        QStringLiteral("assets/img/Cancel-Bet.png"),
-        QStringLiteral("assets/img/CancelAll.png"),
-        QStringLiteral("assets/img/Close2.png"),
-        QStringLiteral("assets/img/Coin1000Glow.jpg"),
-        QStringLiteral("assets/img/Coin100Glow.jpg"),
-        QStringLiteral("assets/img/Coin10Glow.jpg"),
-        QStringLiteral("assets/img/Coin1Glow.jpg"),
-        QStringLiteral("assets/img/Coin5000Glow.jpg"),
-        QStringLiteral("assets/img/Coin500Glow.jpg"),
-        QStringLiteral("assets/img/Coin50Glow.jpg"),
-        QStringLiteral("assets/img/Coin5Glow.jpg"),
-        QStringLiteral("assets/img/Create.gif"),
-        QStringLiteral("assets/img/Exit 2.png"),
-        QStringLiteral("assets/img/PattiOpenS.png"),
-        QStringLiteral("assets/img/PattiOpen_Derir100S.png"),
-        QStringLiteral("assets/img/Report.png"),
-        QStringLiteral("assets/img/SecondMatka.png"),
-        QStringLiteral("assets/img/Take.png"),
-        QStringLiteral("assets/img/Tokonid.png"),
-        QStringLiteral("assets/img/blank.png"),
-        QStringLiteral("assets/img/close.png"),
-        QStringLiteral("assets/img/derir100.png"),
-        QStringLiteral("assets/img/enter.png"),
-        QStringLiteral("assets/img/exit.png"),
-        QStringLiteral("assets/img/login_new.jpg"),
-        QStringLiteral("assets/img/logout.PNG"),
-        QStringLiteral("assets/img/menu.jpg"),
-        QStringLiteral("assets/img/patti.png"),
-        QStringLiteral("assets/img/recieve.PNG"),
-        QStringLiteral("assets/img/reject.PNG"),
-        QStringLiteral("assets/img/take2.png"),
-        QStringLiteral("assets/img/winner.png"),
-        QStringLiteral("assets/Taash/00.png"),
-        QStringLiteral("assets/Taash/01.png"),
-        QStringLiteral("assets/Taash/02.png"),
-        QStringLiteral("assets/Taash/03.png"),
-        QStringLiteral("assets/Taash/04.png"),
-        QStringLiteral("assets/Taash/05.png"),
-        QStringLiteral("assets/Taash/06.png"),
-        QStringLiteral("assets/Taash/07.png"),
-        QStringLiteral("assets/Taash/08.png"),
-        QStringLiteral("assets/Taash/09.png"),
-        QStringLiteral("assets/Taash/10.png"),
-        QStringLiteral("assets/Taash/11.png"),
-        QStringLiteral("assets/Taash/12.png"),
+        QStringLiteral("assets/img/BackPatti.png"),    QStringLiteral("assets/img/BetOk.png"),
+        QStringLiteral("assets/img/CM_JM.png"),        QStringLiteral("assets/img/Cancel-Bet.png"),
+        QStringLiteral("assets/img/CancelAll.png"),    QStringLiteral("assets/img/Close2.png"),
+        QStringLiteral("assets/img/Coin1000Glow.jpg"), QStringLiteral("assets/img/Coin100Glow.jpg"),
+        QStringLiteral("assets/img/Coin10Glow.jpg"),   QStringLiteral("assets/img/Coin1Glow.jpg"),
+        QStringLiteral("assets/img/Coin5000Glow.jpg"), QStringLiteral("assets/img/Coin500Glow.jpg"),
+        QStringLiteral("assets/img/Coin50Glow.jpg"),   QStringLiteral("assets/img/Coin5Glow.jpg"),
+        QStringLiteral("assets/img/Create.gif"),       QStringLiteral("assets/img/Exit 2.png"),
+        QStringLiteral("assets/img/PattiOpenS.png"),   QStringLiteral("assets/img/PattiOpen_Derir100S.png"),
+        QStringLiteral("assets/img/Report.png"),       QStringLiteral("assets/img/SecondMatka.png"),
+        QStringLiteral("assets/img/Take.png"),         QStringLiteral("assets/img/Tokonid.png"),
+        QStringLiteral("assets/img/blank.png"),        QStringLiteral("assets/img/close.png"),
+        QStringLiteral("assets/img/derir100.png"),     QStringLiteral("assets/img/enter.png"),
+        QStringLiteral("assets/img/exit.png"),         QStringLiteral("assets/img/login_new.jpg"),
+        QStringLiteral("assets/img/logout.PNG"),       QStringLiteral("assets/img/menu.jpg"),
+        QStringLiteral("assets/img/patti.png"),        QStringLiteral("assets/img/recieve.PNG"),
+        QStringLiteral("assets/img/reject.PNG"),       QStringLiteral("assets/img/take2.png"),
+        QStringLiteral("assets/img/winner.png"),       QStringLiteral("assets/Taash/00.png"),
+        QStringLiteral("assets/Taash/01.png"),         QStringLiteral("assets/Taash/02.png"),
+        QStringLiteral("assets/Taash/03.png"),         QStringLiteral("assets/Taash/04.png"),
+        QStringLiteral("assets/Taash/05.png"),         QStringLiteral("assets/Taash/06.png"),
+        QStringLiteral("assets/Taash/07.png"),         QStringLiteral("assets/Taash/08.png"),
+        QStringLiteral("assets/Taash/09.png"),         QStringLiteral("assets/Taash/10.png"),
+        QStringLiteral("assets/Taash/11.png"),         QStringLiteral("assets/Taash/12.png"),
     };
     return list;
 }
 
 // Sound cues under "assets/Sound/".
-inline const QStringList& allSounds()
-{
+inline const QStringList& allSounds() {
     static const QStringList list{
-        QStringLiteral("assets/Sound/loading.mp3"),
-        QStringLiteral("assets/Sound/time.mp3"),
-        QStringLiteral("assets/Sound/MatkaSound.mp3"),
-        QStringLiteral("assets/Sound/noselect.mp3"),
-        QStringLiteral("assets/Sound/bet.mp3"),
-        QStringLiteral("assets/Sound/take.mp3"),
+        QStringLiteral("assets/Sound/loading.mp3"),    QStringLiteral("assets/Sound/time.mp3"),
+        QStringLiteral("assets/Sound/MatkaSound.mp3"), QStringLiteral("assets/Sound/noselect.mp3"),
+        QStringLiteral("assets/Sound/bet.mp3"),        QStringLiteral("assets/Sound/take.mp3"),
         QStringLiteral("assets/Sound/shuffle.mp3"),
     };
     return list;
 }
 
 // The one animated picture.
-inline QString potAnimation()
-{
+inline QString potAnimation() {
     return QStringLiteral("assets/img/Create.gif");
 }
 

@@ -2,15 +2,13 @@
 
 #include <QtGlobal>
 
-static void initAssetResources()
-{
+static void initAssetResources() {
     Q_INIT_RESOURCE(assets);
 }
 
 namespace vl::assets {
 
-void ensureLoaded()
-{
+void ensureLoaded() {
     static const bool done = [] {
         initAssetResources();
         return true;

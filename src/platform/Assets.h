@@ -9,8 +9,7 @@ namespace vl::assets {
 // Makes sure the resource bundle of the static core library is registered.
 void ensureLoaded();
 
-inline QString resource(const QString& assetPath)
-{
+inline QString resource(const QString& assetPath) {
     ensureLoaded();
     return QStringLiteral(":/") + assetPath;
 }

@@ -14,9 +14,7 @@ public:
 class FixedClock : public Clock {
 public:
     explicit FixedClock(QDateTime t = {})
-        : m_time(std::move(t))
-    {
-    }
+        : m_time(std::move(t)) {}
     QDateTime now() const override { return m_time; }
     void set(QDateTime t) { m_time = std::move(t); }
 

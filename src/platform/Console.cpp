@@ -4,15 +4,13 @@
 
 namespace vl {
 namespace {
-ConsoleSink& sink()
-{
+ConsoleSink& sink() {
     static ConsoleSink s;
     return s;
 }
 } // namespace
 
-void console(const QString& line)
-{
+void console(const QString& line) {
     if (sink()) {
         sink()(line);
         return;
@@ -23,8 +21,7 @@ void console(const QString& line)
     std::fflush(stdout);
 }
 
-ConsoleSink setConsoleSink(ConsoleSink s)
-{
+ConsoleSink setConsoleSink(ConsoleSink s) {
     return std::exchange(sink(), std::move(s));
 }
 

@@ -7,15 +7,13 @@
 
 namespace vl {
 
-void requestKeepAwake()
-{
+void requestKeepAwake() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
+    if (!bus.isConnected()) return;
     // The inhibition lasts as long as this connection, i.e. the process.
-    QDBusMessage msg = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-        QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("org.freedesktop.ScreenSaver"),
-        QStringLiteral("Inhibit"));
+    QDBusMessage msg = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
     msg << QCoreApplication::applicationName() << QStringLiteral("Counter terminal in use");
     bus.asyncCall(msg);
 }

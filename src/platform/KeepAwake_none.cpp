@@ -2,6 +2,7 @@
 
 namespace vl {
 
-void requestKeepAwake() {}
+void requestKeepAwake() {
+}
 
 } // namespace vl

@@ -4,8 +4,7 @@
 
 namespace vl {
 
-void requestKeepAwake()
-{
+void requestKeepAwake() {
     SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
 }
 

@@ -18,30 +18,23 @@ signals:
 
 // A value that announces replacement. Views connect to changed() and repaint;
 // Qt drops the connection when the view dies, so late updates never reach it.
-template <typename T>
-class Observable : public ObservableBase {
+template <typename T> class Observable : public ObservableBase {
 public:
     explicit Observable(T initial = T{}, QObject* parent = nullptr)
         : ObservableBase(parent)
-        , m_value(std::move(initial))
-    {
-    }
+        , m_value(std::move(initial)) {}
 
     const T& get() const { return m_value; }
     const T& operator()() const { return m_value; }
 
-    void set(T value)
-    {
-        if (value == m_value)
-            return;
+    void set(T value) {
+        if (value == m_value) return;
         m_value = std::move(value);
         emit changed();
     }
 
     // For in-place edits of containers; always announces.
-    template <typename Fn>
-    void update(Fn&& fn)
-    {
+    template <typename Fn> void update(Fn&& fn) {
         fn(m_value);
         emit changed();
     }

@@ -4,14 +4,12 @@ namespace vl {
 
 AudioPlayerController::AudioPlayerController(SoundPlayerFactory& factory, QObject* parent)
     : Controller(parent)
-    , m_factory(factory)
-{
+    , m_factory(factory) {
 }
 
 AudioPlayerController::~AudioPlayerController() = default;
 
-QString AudioPlayerController::assetPath(Cue cue)
-{
+QString AudioPlayerController::assetPath(Cue cue) {
     switch (cue) {
     case Clock:
         return QStringLiteral("assets/Sound/time.mp3");
@@ -32,33 +30,25 @@ QString AudioPlayerController::assetPath(Cue cue)
     return QStringLiteral("assets/Sound/shuffle.mp3");
 }
 
-void AudioPlayerController::onInit()
-{
+void AudioPlayerController::onInit() {
     initializeWindowsPlayers();
 }
 
-void AudioPlayerController::initializeWindowsPlayers()
-{
+void AudioPlayerController::initializeWindowsPlayers() {
     for (int c = 0; c < CueCount; ++c)
         m_players[size_t(c)] = m_factory.create(assetPath(Cue(c)));
 }
 
-void AudioPlayerController::playCue(Cue cue)
-{
-    if (soundOn.get() && m_players[cue])
-        m_players[cue]->play();
+void AudioPlayerController::playCue(Cue cue) {
+    if (soundOn.get() && m_players[cue]) m_players[cue]->play();
 }
 
-void AudioPlayerController::playUnlessPlaying(Cue cue)
-{
-    if (soundOn.get() && m_players[cue] && !m_players[cue]->isPlaying())
-        m_players[cue]->play();
+void AudioPlayerController::playUnlessPlaying(Cue cue) {
+    if (soundOn.get() && m_players[cue] && !m_players[cue]->isPlaying()) m_players[cue]->play();
 }
 
-void AudioPlayerController::stopCue(Cue cue)
-{
-    if (m_players[cue] && m_players[cue]->isPlaying())
-        m_players[cue]->stop();
+void AudioPlayerController::stopCue(Cue cue) {
+    if (m_players[cue] && m_players[cue]->isPlaying()) m_players[cue]->stop();
 }
 
 } // namespace vl

@@ -27,8 +27,7 @@ Login::Login(AppContext& ctx, QWidget* parent)
     , m_account(new QLineEdit(this))
     , m_password(new QLineEdit(this))
     , m_enter(new ImageButton(ImageConstants::enterImg, this))
-    , m_close(new ImageButton(ImageConstants::closeImg, this))
-{
+    , m_close(new ImageButton(ImageConstants::closeImg, this)) {
     setObjectName(QStringLiteral("Login"));
     m_status->setStyleSheet(QString::fromLatin1(labelStyle));
     m_accountLabel->setStyleSheet(QString::fromLatin1(labelStyle));
@@ -45,7 +44,10 @@ Login::Login(AppContext& ctx, QWidget* parent)
     bindText(m_account, m_controller->loginIdInput);
     bindText(m_password, m_controller->passwordInput);
 
-    auto refreshStatus = [this] { m_status->setText(statusText()); m_status->adjustSize(); };
+    auto refreshStatus = [this] {
+        m_status->setText(statusText());
+        m_status->adjustSize();
+    };
     watch(this, refreshStatus, m_controller->showMessage, m_controller->loginMessage);
     refreshStatus();
 
@@ -56,24 +58,21 @@ Login::Login(AppContext& ctx, QWidget* parent)
     connect(m_close, &QAbstractButton::clicked, this, &Login::closeRequested);
 }
 
-QString Login::statusText() const
-{
-    return m_controller->showMessage.get() ? m_controller->loginMessage.get() : QStringLiteral("Please Login Now");
+QString Login::statusText() const {
+    return m_controller->showMessage.get() ? m_controller->loginMessage.get()
+                                           : QStringLiteral("Please Login Now");
 }
 
-void Login::paintEvent(QPaintEvent*)
-{
+void Login::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(0, 0, pictures::scaled(ImageConstants::loginImg, size()));
 }
 
-void Login::resizeEvent(QResizeEvent*)
-{
+void Login::resizeEvent(QResizeEvent*) {
     layoutParts();
 }
 
-void Login::layoutParts()
-{
+void Login::layoutParts() {
     const Fractions f(size());
     m_status->setFont(Fractions::pixelFont(17));
     m_status->adjustSize();
@@ -101,8 +100,8 @@ void Login::layoutParts()
     auto placeRow = [&](QLabel* label, int gap, QLineEdit* field) {
         const int top = bottom - rowH;
         label->move(left, top + (rowH - label->height()) / 2);
-        field->setGeometry(left + label->width() + gap, top + (rowH - fieldSize.height()) / 2, fieldSize.width(),
-            fieldSize.height());
+        field->setGeometry(left + label->width() + gap, top + (rowH - fieldSize.height()) / 2,
+                           fieldSize.width(), fieldSize.height());
         bottom = top;
     };
     placeRow(m_passwordLabel, f.x(0.041), m_password);

@@ -15,13 +15,11 @@
 namespace vl {
 
 namespace {
-std::string text(const QString& s)
-{
+std::string text(const QString& s) {
     return s.toStdString();
 }
 
-qint64 wholePart(double v)
-{
+qint64 wholePart(double v) {
     return qint64(std::trunc(v));
 }
 } // namespace
@@ -29,12 +27,10 @@ qint64 wholePart(double v)
 LoginController::LoginController(AppContext& ctx, QObject* parent)
     : Controller(parent)
     , audio(ctx.registry.put(std::make_unique<AudioPlayerController>(ctx.sounds), true))
-    , m_ctx(ctx)
-{
+    , m_ctx(ctx) {
 }
 
-QCoro::Task<> LoginController::login()
-{
+QCoro::Task<> LoginController::login() {
     QPointer self(this);
     loginMessage.set(QStringLiteral("Logging In...."));
     showMessage.set(true);
@@ -53,8 +49,7 @@ QCoro::Task<> LoginController::login()
     try {
         const CallHeaders headers;
         const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/login"), body, headers);
-        if (!self)
-            co_return;
+        if (!self) co_return;
         const Json j = r.json();
         const Json* isAuth = json::find(j, "isAuth");
         if (isAuth && !isAuth->is_null() && !isAuth->is_boolean())
@@ -68,16 +63,14 @@ QCoro::Task<> LoginController::login()
             showMessage.set(true);
         }
     } catch (const std::exception& e) {
-        if (!self)
-            co_return;
+        if (!self) co_return;
         console(QString::fromUtf8(e.what()));
         showMessage.set(true);
         loginMessage.set(QStringLiteral("Something went wrong"));
     }
 }
 
-QCoro::Task<> LoginController::loadUser()
-{
+QCoro::Task<> LoginController::loadUser() {
     QPointer self(this);
     const LoginModel agent = currentAgent.get();
     OrderedJson body;
@@ -85,8 +78,7 @@ QCoro::Task<> LoginController::loadUser()
     try {
         const CallHeaders headers{true, agent.token};
         const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/getAgent"), body, headers);
-        if (!self)
-            co_return;
+        if (!self) co_return;
         const Json j = r.json();
         if (json::requireBool(j, "status")) {
             currentAgent.set(LoginModel::fromJsonKey(j, "agent"));
@@ -98,8 +90,7 @@ QCoro::Task<> LoginController::loadUser()
     }
 }
 
-OrderedJson LoginController::updateBody(const LoginModel& agent)
-{
+OrderedJson LoginController::updateBody(const LoginModel& agent) {
     OrderedJson body;
     body["userName"] = text(agent.userName);
     body["coinBalance"] = wholePart(agent.coinBalance);
@@ -108,16 +99,14 @@ OrderedJson LoginController::updateBody(const LoginModel& agent)
     return body;
 }
 
-QCoro::Task<> LoginController::updateUser()
-{
+QCoro::Task<> LoginController::updateUser() {
     QPointer self(this);
     const LoginModel agent = currentAgent.get();
     const OrderedJson body = updateBody(agent);
     const CallHeaders headers{true, agent.token};
     try {
         const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/update"), body, headers);
-        if (!self)
-            co_return;
+        if (!self) co_return;
         if (r.status == 200) {
             currentAgent.set(LoginModel::fromJsonKey(r.json(), "data"));
         } else {
@@ -128,19 +117,18 @@ QCoro::Task<> LoginController::updateUser()
     }
 }
 
-QCoro::Task<> LoginController::takeCoinBalance(int game)
-{
+QCoro::Task<> LoginController::takeCoinBalance(int game) {
     QPointer self(this);
     console(QStringLiteral("Taking coin balance"));
-    const auto winningsOf = [game](const LoginModel& m) { return game == 0 ? m.derirAmountWon : m.pattaAmountWon; };
+    const auto winningsOf = [game](const LoginModel& m) {
+        return game == 0 ? m.derirAmountWon : m.pattaAmountWon;
+    };
     const double amount = winningsOf(currentAgent.get());
-    if (!(amount > 0))
-        co_return;
+    if (!(amount > 0)) co_return;
     inGame.set(true);
 
     double step = std::trunc(amount / 10);
-    if (step == 0)
-        step = std::trunc(amount);
+    if (step == 0) step = std::trunc(amount);
     for (double counter = 1; counter <= amount; counter += step) {
         LoginModel next = currentAgent.get();
         // Each step starts from the record current now and moves at most
@@ -156,27 +144,21 @@ QCoro::Task<> LoginController::takeCoinBalance(int game)
 
         const auto stepPause = std::chrono::milliseconds(70);
         co_await QCoro::sleepFor(stepPause);
-        if (!self)
-            co_return;
-        if (inGame.get())
-            audio->take();
+        if (!self) co_return;
+        if (inGame.get()) audio->take();
     }
     updateUser();
 }
 
-QCoro::Task<> LoginController::checkToken()
-{
+QCoro::Task<> LoginController::checkToken() {
     QPointer self(this);
     const QString remembered = currentAgent.get().token;
     co_await loadUser();
-    if (!self)
-        co_return;
-    if (currentAgent.get().token != remembered)
-        logout();
+    if (!self) co_return;
+    if (currentAgent.get().token != remembered) logout();
 }
 
-void LoginController::logout()
-{
+void LoginController::logout() {
     loginIdInput.set(QString());
     passwordInput.set(QString());
     currentAgent.set(LoginModel::empty());
@@ -184,8 +166,7 @@ void LoginController::logout()
     stopGameCountdowns();
 }
 
-void LoginController::stopGameCountdowns()
-{
+void LoginController::stopGameCountdowns() {
     // Both game countdowns are stopped here once their controllers exist:
     // register-unless-registered, then clearTimer() on the live instance.
 }

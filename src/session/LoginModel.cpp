@@ -5,55 +5,41 @@
 namespace vl {
 namespace {
 
-double parseDecimal(const Json& v, const char* key)
-{
+double parseDecimal(const Json& v, const char* key) {
     bool ok = false;
     const double d = QString::fromStdString(v.get<std::string>()).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        throw ReadError(std::string("\"") + key + "\" is not a number");
+    if (!ok || !std::isfinite(d)) throw ReadError(std::string("\"") + key + "\" is not a number");
     return d;
 }
 
 // Rule A: text is parsed, a number taken, anything else counts as 0.
-double numberOrZero(const Json& obj, const char* key)
-{
+double numberOrZero(const Json& obj, const char* key) {
     const Json* v = json::find(obj, key);
-    if (!v)
-        return 0;
-    if (v->is_string())
-        return parseDecimal(*v, key);
-    if (v->is_number())
-        return v->get<double>();
+    if (!v) return 0;
+    if (v->is_string()) return parseDecimal(*v, key);
+    if (v->is_number()) return v->get<double>();
     return 0;
 }
 
 // Rule B: as rule A, but only a missing key or null count as 0.
-double numberOrFail(const Json& obj, const char* key)
-{
+double numberOrFail(const Json& obj, const char* key) {
     const Json* v = json::find(obj, key);
-    if (!v || v->is_null())
-        return 0;
-    if (v->is_string())
-        return parseDecimal(*v, key);
-    if (v->is_number())
-        return v->get<double>();
+    if (!v || v->is_null()) return 0;
+    if (v->is_string()) return parseDecimal(*v, key);
+    if (v->is_number()) return v->get<double>();
     throw ReadError(std::string("\"") + key + "\" is not a number");
 }
 
-QString textOrEmpty(const Json& obj, const char* key)
-{
+QString textOrEmpty(const Json& obj, const char* key) {
     const Json* v = json::find(obj, key);
-    if (!v || v->is_null())
-        return {};
-    if (!v->is_string())
-        throw ReadError(std::string("\"") + key + "\" is not text");
+    if (!v || v->is_null()) return {};
+    if (!v->is_string()) throw ReadError(std::string("\"") + key + "\" is not text");
     return QString::fromStdString(v->get<std::string>());
 }
 
 } // namespace
 
-LoginModel LoginModel::fromJson(const Json& obj)
-{
+LoginModel LoginModel::fromJson(const Json& obj) {
     LoginModel m;
     m.userName = json::requireString(obj, "userName");
     m.agentName = m.userName;
@@ -68,16 +54,13 @@ LoginModel LoginModel::fromJson(const Json& obj)
     return m;
 }
 
-LoginModel LoginModel::fromJsonKey(const Json& answer, const char* key)
-{
+LoginModel LoginModel::fromJsonKey(const Json& answer, const char* key) {
     const Json* v = json::find(answer, key);
-    if (!v)
-        throw ReadError(std::string("\"") + key + "\" is missing");
+    if (!v) throw ReadError(std::string("\"") + key + "\" is missing");
     return fromJson(*v);
 }
 
-OrderedJson LoginModel::toJson() const
-{
+OrderedJson LoginModel::toJson() const {
     OrderedJson j;
     j["userName"] = userName.toStdString();
     j["agentName"] = agentName.toStdString();

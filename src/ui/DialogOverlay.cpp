@@ -8,15 +8,13 @@
 namespace vl {
 
 DialogOverlay::DialogOverlay(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     m_shown.start();
 }
 
-void DialogOverlay::setPanel(QWidget* panel)
-{
+void DialogOverlay::setPanel(QWidget* panel) {
     m_panel = panel;
     if (m_panel) {
         m_panel->setParent(this);
@@ -25,39 +23,30 @@ void DialogOverlay::setPanel(QWidget* panel)
     }
 }
 
-void DialogOverlay::placePanel()
-{
-    if (!m_panel)
-        return;
+void DialogOverlay::placePanel() {
+    if (!m_panel) return;
     QSize s = m_panel->sizeHint().boundedTo(size());
-    if (m_panel->minimumSize().isValid())
-        s = s.expandedTo(m_panel->minimumSize()).boundedTo(size());
+    if (m_panel->minimumSize().isValid()) s = s.expandedTo(m_panel->minimumSize()).boundedTo(size());
     m_panel->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
 }
 
-void DialogOverlay::resizeEvent(QResizeEvent*)
-{
+void DialogOverlay::resizeEvent(QResizeEvent*) {
     placePanel();
 }
 
-void DialogOverlay::paintEvent(QPaintEvent*)
-{
+void DialogOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 140));
 }
 
-void DialogOverlay::mousePressEvent(QMouseEvent* e)
-{
+void DialogOverlay::mousePressEvent(QMouseEvent* e) {
     // The second press of a double click that opened the dialog lands here
     // at once; it must not close it again.
-    if (m_shown.elapsed() < QApplication::doubleClickInterval())
-        return;
-    if (!m_panel || !m_panel->geometry().contains(e->position().toPoint()))
-        emit dismissRequested();
+    if (m_shown.elapsed() < QApplication::doubleClickInterval()) return;
+    if (!m_panel || !m_panel->geometry().contains(e->position().toPoint())) emit dismissRequested();
 }
 
-void DialogOverlay::keyPressEvent(QKeyEvent* e)
-{
+void DialogOverlay::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         emit dismissRequested();
         return;

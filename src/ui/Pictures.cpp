@@ -9,8 +9,7 @@
 
 namespace vl::pictures {
 
-static QPixmap standIn(const QString& assetPath)
-{
+static QPixmap standIn(const QString& assetPath) {
     QPixmap pm(480, 270);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -30,26 +29,21 @@ static QPixmap standIn(const QString& assetPath)
     return pm;
 }
 
-QPixmap load(const QString& assetPath)
-{
+QPixmap load(const QString& assetPath) {
     const QString key = QStringLiteral("vl-orig:") + assetPath;
     QPixmap pm;
-    if (QPixmapCache::find(key, &pm))
-        return pm;
-    if (!pm.load(assets::resource(assetPath)))
-        pm = standIn(assetPath);
+    if (QPixmapCache::find(key, &pm)) return pm;
+    if (!pm.load(assets::resource(assetPath))) pm = standIn(assetPath);
     QPixmapCache::insert(key, pm);
     return pm;
 }
 
-QPixmap scaled(const QString& assetPath, QSize size)
-{
-    if (size.isEmpty())
-        return {};
-    const QString key = QStringLiteral("vl-scaled:%1:%2x%3").arg(assetPath).arg(size.width()).arg(size.height());
+QPixmap scaled(const QString& assetPath, QSize size) {
+    if (size.isEmpty()) return {};
+    const QString key =
+        QStringLiteral("vl-scaled:%1:%2x%3").arg(assetPath).arg(size.width()).arg(size.height());
     QPixmap pm;
-    if (QPixmapCache::find(key, &pm))
-        return pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
     pm = load(assetPath).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmapCache::insert(key, pm);
     return pm;

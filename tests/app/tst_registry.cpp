@@ -16,9 +16,7 @@ class Probe : public Controller {
 public:
     Probe(Log& log, QString name)
         : m_log(log)
-        , m_name(std::move(name))
-    {
-    }
+        , m_name(std::move(name)) {}
     ~Probe() override { m_log.events << m_name + QStringLiteral(":deleted"); }
     void onInit() override { m_log.events << m_name + QStringLiteral(":init"); }
     void onClose() override { m_log.events << m_name + QStringLiteral(":close"); }
@@ -44,8 +42,7 @@ class DialogBound : public Probe {
 class TestRegistry : public QObject {
     Q_OBJECT
 private slots:
-    void registerTwiceKeepsTheFirst()
-    {
+    void registerTwiceKeepsTheFirst() {
         Log log;
         ControllerRegistry reg;
         reg.routePushed(1, false);
@@ -57,15 +54,13 @@ private slots:
         QCOMPARE(log.events, (QStringList{"a:init", "b:deleted"}));
     }
 
-    void lookupOfUnknownTypeFails()
-    {
+    void lookupOfUnknownTypeFails() {
         ControllerRegistry reg;
         QVERIFY_THROWS_EXCEPTION(vl::ControllerNotFound, reg.find<MenuBound>());
     }
 
     // One row per route event sequence; the expected log shows which rule fired.
-    void lifetimes_data()
-    {
+    void lifetimes_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("stillRegistered");
@@ -88,8 +83,7 @@ private slots:
             << "push 1; put menu m1; push 2; dispose 2" << QStringList{"m1:init"} << true;
     }
 
-    void lifetimes()
-    {
+    void lifetimes() {
         QFETCH(QString, script);
         QFETCH(QStringList, expected);
         QFETCH(bool, stillRegistered);
@@ -115,14 +109,13 @@ private slots:
                     reg.put(std::make_unique<DialogBound>(log, w[2]));
             }
             QCOMPARE(log.events, expected);
-            const bool registered = reg.isRegistered<MenuBound>() || reg.isRegistered<Permanent>()
-                || reg.isRegistered<DialogBound>();
+            const bool registered = reg.isRegistered<MenuBound>() || reg.isRegistered<Permanent>() ||
+                                    reg.isRegistered<DialogBound>();
             QCOMPARE(registered, stillRegistered);
         }
     }
 
-    void startsAtFirstLookupAndBindsToTheCurrentRoute()
-    {
+    void startsAtFirstLookupAndBindsToTheCurrentRoute() {
         Log log;
         ControllerRegistry reg;
         reg.routePushed(1, false);

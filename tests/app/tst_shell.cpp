@@ -23,22 +23,17 @@ namespace {
 
 struct App : TestApp {
     explicit App(ScriptedServer& server, bool probe = false)
-        : TestApp(server.baseUrl(), probe)
-    {
-    }
+        : TestApp(server.baseUrl(), probe) {}
     // A click at fractions of the window, where the screen places its parts.
-    void clickAt(double fx, double fy)
-    {
+    void clickAt(double fx, double fy) {
         const QPoint p(int(fx * app.width()), int(fy * app.height()));
         QWidget* target = top()->childAt(p);
-        if (!target)
-            target = top();
+        if (!target) target = top();
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&app, p));
     }
 };
 
-void typeInto(QLineEdit* field, const QString& text)
-{
+void typeInto(QLineEdit* field, const QString& text) {
     field->setFocus();
     QTest::keyClicks(field, text);
 }
@@ -48,8 +43,7 @@ void typeInto(QLineEdit* field, const QString& text)
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
-    void commandLine_data()
-    {
+    void commandLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("env");
         QTest::addColumn<QString>("setting");
@@ -57,26 +51,33 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QSize>("window");
 
-        QTest::newRow("default") << QStringList{} << "" << "" << -1 << "http://127.0.0.1:8080/api/v1/user" << QSize();
-        QTest::newRow("setting") << QStringList{} << "" << "http://s:1/api/v1/user" << -1 << "http://s:1/api/v1/user"
-                                 << QSize();
-        QTest::newRow("env beats setting") << QStringList{} << "http://e:2/api/v1/user" << "http://s:1/api/v1/user"
-                                           << -1 << "http://e:2/api/v1/user" << QSize();
-        QTest::newRow("option beats env") << QStringList{"--server", "https://o:3/api/v1/user/"}
-                                          << "http://e:2/api/v1/user" << "" << -1 << "https://o:3/api/v1/user"
-                                          << QSize();
-        QTest::newRow("window") << QStringList{"--window", "1280x720"} << "" << "" << -1
-                                << "http://127.0.0.1:8080/api/v1/user" << QSize(1280, 720);
-        QTest::newRow("bad url") << QStringList{"--server", "not a url"} << "" << "" << 2 << "" << QSize();
-        QTest::newRow("ftp url") << QStringList{"--server", "ftp://h/api"} << "" << "" << 2 << "" << QSize();
-        QTest::newRow("bad size") << QStringList{"--window", "1280by720"} << "" << "" << 2 << "" << QSize();
-        QTest::newRow("tiny size") << QStringList{"--window", "10x10"} << "" << "" << 2 << "" << QSize();
-        QTest::newRow("unknown option") << QStringList{"--fast"} << "" << "" << 2 << "" << QSize();
-        QTest::newRow("help") << QStringList{"--help"} << "" << "" << 0 << "" << QSize();
+        QTest::newRow("default") << QStringList{} << ""
+                                 << "" << -1 << "http://127.0.0.1:8080/api/v1/user" << QSize();
+        QTest::newRow("setting") << QStringList{} << ""
+                                 << "http://s:1/api/v1/user" << -1 << "http://s:1/api/v1/user" << QSize();
+        QTest::newRow("env beats setting")
+            << QStringList{} << "http://e:2/api/v1/user"
+            << "http://s:1/api/v1/user" << -1 << "http://e:2/api/v1/user" << QSize();
+        QTest::newRow("option beats env")
+            << QStringList{"--server", "https://o:3/api/v1/user/"} << "http://e:2/api/v1/user"
+            << "" << -1 << "https://o:3/api/v1/user" << QSize();
+        QTest::newRow("window") << QStringList{"--window", "1280x720"} << ""
+                                << "" << -1 << "http://127.0.0.1:8080/api/v1/user" << QSize(1280, 720);
+        QTest::newRow("bad url") << QStringList{"--server", "not a url"} << ""
+                                 << "" << 2 << "" << QSize();
+        QTest::newRow("ftp url") << QStringList{"--server", "ftp://h/api"} << ""
+                                 << "" << 2 << "" << QSize();
+        QTest::newRow("bad size") << QStringList{"--window", "1280by720"} << ""
+                                  << "" << 2 << "" << QSize();
+        QTest::newRow("tiny size") << QStringList{"--window", "10x10"} << ""
+                                   << "" << 2 << "" << QSize();
+        QTest::newRow("unknown option") << QStringList{"--fast"} << ""
+                                        << "" << 2 << "" << QSize();
+        QTest::newRow("help") << QStringList{"--help"} << ""
+                              << "" << 0 << "" << QSize();
     }
 
-    void commandLine()
-    {
+    void commandLine() {
         QFETCH(QStringList, args);
         QFETCH(QString, env);
         QFETCH(QString, setting);
@@ -91,7 +92,8 @@ private slots:
             if (exitCode == 2)
                 QVERIFY(!r.output.contains(u'\n'));
             else
-                QVERIFY(r.output.contains(QStringLiteral("--server")) && r.output.contains(QStringLiteral("--window")));
+                QVERIFY(r.output.contains(QStringLiteral("--server")) &&
+                        r.output.contains(QStringLiteral("--window")));
             return;
         }
         QVERIFY(r.options);
@@ -99,8 +101,7 @@ private slots:
         QCOMPARE(r.options->windowSize.value_or(QSize()), window);
     }
 
-    void startupProbesOnceAndShowsTheLoginScreen()
-    {
+    void startupProbesOnceAndShowsTheLoginScreen() {
         ScriptedServer server;
         server.onJson("", R"({"status":"ok"})");
         ConsoleCapture console;
@@ -117,15 +118,13 @@ private slots:
         QCOMPARE(server.requests().size(), size_t(1));
     }
 
-    void loginScreenPartsSitAtTheirFractions_data()
-    {
+    void loginScreenPartsSitAtTheirFractions_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1280x720") << QSize(1280, 720);
         QTest::newRow("1920x1080") << QSize(1920, 1080);
     }
 
-    void loginScreenPartsSitAtTheirFractions()
-    {
+    void loginScreenPartsSitAtTheirFractions() {
         QFETCH(QSize, size);
         ScriptedServer server;
         App a(server);
@@ -145,8 +144,7 @@ private slots:
         QCOMPARE(a.child<QLineEdit>("password")->echoMode(), QLineEdit::Password);
     }
 
-    void loginThroughTheScreenThenLogout()
-    {
+    void loginThroughTheScreenThenLogout() {
         ScriptedServer server;
         server.onJson("/agent/login", R"({"isAuth":true,"agent":)" + agentJson("VL00101058", 1500.75) + "}");
         App a(server);
@@ -171,8 +169,7 @@ private slots:
         QCOMPARE(server.requests().size(), size_t(1)); // logout sends nothing
     }
 
-    void closeButtonAsksToEndTheProcess()
-    {
+    void closeButtonAsksToEndTheProcess() {
         ScriptedServer server;
         App a(server);
         QSignalSpy close(qobject_cast<vl::Login*>(a.top()), &vl::Login::closeRequested);
@@ -182,8 +179,7 @@ private slots:
         QCOMPARE(close.size(), 1);
     }
 
-    void logoutAndLoginGiveANewMenuController()
-    {
+    void logoutAndLoginGiveANewMenuController() {
         ScriptedServer server;
         server.onJson("/agent/login", R"({"isAuth":true,"agent":)" + agentJson() + "}");
         App a(server);
@@ -207,8 +203,7 @@ private slots:
         QCOMPARE(a.app.registry().find<vl::AudioPlayerController>(), audio);
     }
 
-    void dialogsCloseOnEscapeAndOutsideClick()
-    {
+    void dialogsCloseOnEscapeAndOutsideClick() {
         ScriptedServer server;
         App a(server);
         auto open = [&] {
@@ -223,7 +218,8 @@ private slots:
         QTest::keyClick(a.top(), Qt::Key_Escape);
         QCOMPARE(a.app.navigator().dialogCount(), 0);
         open();
-        QTest::mouseClick(a.top(), Qt::LeftButton, {}, QPoint(10, 10)); // tail of the double click that opened it
+        QTest::mouseClick(a.top(), Qt::LeftButton, {},
+                          QPoint(10, 10)); // tail of the double click that opened it
         QCOMPARE(a.app.navigator().dialogCount(), 1);
         QTest::mouseClick(a.top(), Qt::LeftButton, {}, QPoint(640, 360)); // on the panel: stays
         QCOMPARE(a.app.navigator().dialogCount(), 1);
@@ -233,20 +229,19 @@ private slots:
         QVERIFY(qobject_cast<vl::Login*>(a.top())->isVisible());
     }
 
-    void pauseAndResume_data()
-    {
+    void pauseAndResume_data() {
         QTest::addColumn<bool>("soundBefore");
         QTest::addColumn<bool>("inGameBefore");
         QTest::addColumn<bool>("pauseFirst");
         QTest::addColumn<bool>("soundAfter");
         QTest::addColumn<bool>("inGameAfter");
-        QTest::newRow("resume without pause uses the initial saved values") << false << true << false << true << false;
+        QTest::newRow("resume without pause uses the initial saved values")
+            << false << true << false << true << false;
         QTest::newRow("sound off stays off") << false << false << true << false << false;
         QTest::newRow("in game comes back") << true << true << true << true << true;
     }
 
-    void pauseAndResume()
-    {
+    void pauseAndResume() {
         QFETCH(bool, soundBefore);
         QFETCH(bool, inGameBefore);
         QFETCH(bool, pauseFirst);
@@ -267,8 +262,7 @@ private slots:
         QCOMPARE(a.session()->inGame.get(), inGameAfter);
     }
 
-    void minimizingTheWindowPauses()
-    {
+    void minimizingTheWindowPauses() {
         ScriptedServer server;
         App a(server);
         auto* audio = a.app.registry().find<vl::AudioPlayerController>();
@@ -278,8 +272,7 @@ private slots:
         QTRY_VERIFY(audio->soundOn.get());
     }
 
-    void pauseBeforeAnyLoginControllerRegistersOne()
-    {
+    void pauseBeforeAnyLoginControllerRegistersOne() {
         ScriptedServer server;
         Harness h(server.baseUrl());
         vl::Lifecycle life(h.ctx);

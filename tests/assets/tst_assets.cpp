@@ -10,20 +10,18 @@
 #include <QMovie>
 #include <QSet>
 #include <QtTest>
-
 #include <optional>
 
 namespace {
 
-QString res(const QString& assetPath)
-{
+QString res(const QString& assetPath) {
     return QStringLiteral(":/") + assetPath;
 }
 
 // What the screens rely on, written out here independently of the generator.
 struct Picture {
     const char* path;
-    int width;  // 0: any size
+    int width; // 0: any size
     int height;
 };
 
@@ -80,8 +78,7 @@ const Sound kSounds[] = {
     {"assets/Sound/shuffle.mp3", 1.5, 2.5},
 };
 
-QString cardPath(int n)
-{
+QString cardPath(int n) {
     return QStringLiteral("assets/Taash/%1.png").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -93,21 +90,19 @@ struct Mp3Info {
     QString error;
 };
 
-quint32 be32(const QByteArray& b, qsizetype at)
-{
-    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
-        | quint32(quint8(b[at + 3]));
+quint32 be32(const QByteArray& b, qsizetype at) {
+    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) |
+           (quint32(quint8(b[at + 2])) << 8) | quint32(quint8(b[at + 3]));
 }
 
-Mp3Info walkMp3(const QByteArray& data)
-{
+Mp3Info walkMp3(const QByteArray& data) {
     static const int kBitrates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, -1};
     static const int kRates[4] = {44100, 48000, 32000, 0};
     Mp3Info info;
     qsizetype pos = 0;
     if (data.startsWith("ID3") && data.size() > 10) { // skip a leading tag
-        const qsizetype len = (qsizetype(data[6] & 0x7f) << 21) | (qsizetype(data[7] & 0x7f) << 14)
-            | (qsizetype(data[8] & 0x7f) << 7) | qsizetype(data[9] & 0x7f);
+        const qsizetype len = (qsizetype(data[6] & 0x7f) << 21) | (qsizetype(data[7] & 0x7f) << 14) |
+                              (qsizetype(data[8] & 0x7f) << 7) | qsizetype(data[9] & 0x7f);
         pos = 10 + len;
     }
     qsizetype firstFrame = -1;
@@ -148,12 +143,9 @@ Mp3Info walkMp3(const QByteArray& data)
                 frames = be32(data, p);
                 p += 4;
             }
-            if (flags & 2)
-                p += 4;
-            if (flags & 4)
-                p += 100;
-            if (flags & 8)
-                p += 4;
+            if (flags & 2) p += 4;
+            if (flags & 4) p += 100;
+            if (flags & 8) p += 4;
             if ((flags & 1) && p + 24 <= data.size() && data.mid(p, 4) == "LAME") {
                 const int delay = (quint8(data[p + 21]) << 4) | (quint8(data[p + 22]) >> 4);
                 const int padding = ((quint8(data[p + 22]) & 0x0f) << 8) | quint8(data[p + 23]);
@@ -163,13 +155,11 @@ Mp3Info walkMp3(const QByteArray& data)
             }
         }
     }
-    if (!info.seconds)
-        info.seconds = double(info.frames) * 1152 / info.sampleRate;
+    if (!info.seconds) info.seconds = double(info.frames) * 1152 / info.sampleRate;
     return info;
 }
 
-QSet<QString> catalog()
-{
+QSet<QString> catalog() {
     QSet<QString> all;
     for (const QString& p : vl::assets::allImages())
         all.insert(p);
@@ -184,8 +174,7 @@ class TestAssets : public QObject {
     Q_OBJECT
 
 private slots:
-    void picture_data()
-    {
+    void picture_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
@@ -193,8 +182,7 @@ private slots:
             QTest::newRow(p.path) << QString::fromLatin1(p.path) << p.width << p.height;
     }
 
-    void picture()
-    {
+    void picture() {
         QFETCH(QString, path);
         QFETCH(int, width);
         QFETCH(int, height);
@@ -214,16 +202,14 @@ private slots:
         QVERIFY2(colours.size() > 4, qPrintable(path + " is nearly blank"));
     }
 
-    void card_data()
-    {
+    void card_data() {
         QTest::addColumn<QString>("path");
         for (int n = 0; n <= 12; ++n)
             QTest::newRow(qPrintable(cardPath(n))) << cardPath(n);
     }
 
     // Cards are shown side by side, so all share one size, with see-through rounded corners.
-    void card()
-    {
+    void card() {
         QFETCH(QString, path);
         QVERIFY2(catalog().contains(path), qPrintable(path + " is missing from the catalog"));
         const QImage image(res(path));
@@ -236,8 +222,7 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
     }
 
-    void potAnimation()
-    {
+    void potAnimation() {
         const QString path = vl::assets::potAnimation();
         QVERIFY(catalog().contains(path));
         QMovie movie(res(path));
@@ -250,8 +235,7 @@ private slots:
             QVERIFY(movie.jumpToFrame(i));
             const QImage frame = movie.currentImage();
             QVERIFY(!frame.isNull());
-            if (i == 0)
-                size = frame.size();
+            if (i == 0) size = frame.size();
             QCOMPARE(frame.size(), size);
             totalMs += movie.nextFrameDelay();
         }
@@ -261,8 +245,7 @@ private slots:
         QVERIFY2(aspect > 1.3 && aspect < 1.6, qPrintable(QString::number(aspect)));
     }
 
-    void sound_data()
-    {
+    void sound_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<double>("minSeconds");
         QTest::addColumn<double>("maxSeconds");
@@ -270,8 +253,7 @@ private slots:
             QTest::newRow(s.path) << QString::fromLatin1(s.path) << s.minSeconds << s.maxSeconds;
     }
 
-    void sound()
-    {
+    void sound() {
         QFETCH(QString, path);
         QFETCH(double, minSeconds);
         QFETCH(double, maxSeconds);
@@ -285,11 +267,10 @@ private slots:
         QVERIFY(info.frames > 1);
         QVERIFY(info.seconds.has_value());
         QVERIFY2(*info.seconds >= minSeconds && *info.seconds <= maxSeconds,
-            qPrintable(QStringLiteral("%1 lasts %2 s").arg(path).arg(*info.seconds)));
+                 qPrintable(QStringLiteral("%1 lasts %2 s").arg(path).arg(*info.seconds)));
     }
 
-    void mp3WalkerRejectsBrokenStreams_data()
-    {
+    void mp3WalkerRejectsBrokenStreams_data() {
         QTest::addColumn<int>("damage");
         QTest::newRow("cut inside the last frame") << 0;
         QTest::newRow("garbage between frames") << 1;
@@ -297,8 +278,7 @@ private slots:
     }
 
     // The sound check above is only worth something if a broken stream fails it.
-    void mp3WalkerRejectsBrokenStreams()
-    {
+    void mp3WalkerRejectsBrokenStreams() {
         QFETCH(int, damage);
         QFile file(res(QStringLiteral("assets/Sound/bet.mp3")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -314,8 +294,7 @@ private slots:
     }
 
     // The bundle holds exactly the catalog: nothing missing, nothing stray.
-    void catalogMatchesBundle()
-    {
+    void catalogMatchesBundle() {
         QSet<QString> bundled;
         QDirIterator it(QStringLiteral(":/assets"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())

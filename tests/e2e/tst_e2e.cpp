@@ -11,11 +11,11 @@
 #include "session/LoginController.h"
 
 #include <QAbstractButton>
+#include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QCoroTask>
 #include <atomic>
 #include <vl_server/Server.h>
 
@@ -33,8 +33,7 @@ struct LiveServer {
     std::atomic<system_clock::rep> now{system_clock::now().time_since_epoch().count()};
     std::unique_ptr<vl::server::Server> server;
 
-    LiveServer()
-    {
+    LiveServer() {
         vl::server::ServerOptions o;
         o.dbPath = dir.filePath(QStringLiteral("e2e.db")).toStdString();
         o.port = 0;
@@ -46,18 +45,17 @@ struct LiveServer {
         server->start();
     }
     QString baseUrl() const { return QString::fromStdString(server->baseUrl()); }
-    system_clock::time_point time() const { return system_clock::time_point(system_clock::duration(now.load())); }
+    system_clock::time_point time() const {
+        return system_clock::time_point(system_clock::duration(now.load()));
+    }
     void advance(system_clock::duration d) { now += d.count(); }
 };
 
 struct Client : TestApp {
     explicit Client(const LiveServer& s)
-        : TestApp(s.baseUrl(), true)
-    {
-    }
+        : TestApp(s.baseUrl(), true) {}
 
-    void loginThroughTheScreen(const QString& account, const QString& password)
-    {
+    void loginThroughTheScreen(const QString& account, const QString& password) {
         auto* login = qobject_cast<vl::Login*>(top());
         QVERIFY(login);
         login->accountField()->setFocus();
@@ -68,8 +66,7 @@ struct Client : TestApp {
     }
 };
 
-QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHeaders auth, bool* placed)
-{
+QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHeaders auth, bool* placed) {
     const QString path = QStringLiteral("/agent/placeBet");
     const auto r = co_await server->post(path, bet, auth);
     *placed = r.json().value("status", false);
@@ -80,13 +77,13 @@ QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHe
 class TestEndToEnd : public QObject {
     Q_OBJECT
 private slots:
-    void loginShowsTheMenuAndLogoutReturns()
-    {
+    void loginShowsTheMenuAndLogoutReturns() {
         LiveServer live;
         Client c(live);
         c.loginThroughTheScreen(QStringLiteral("VL00101059"), QString::fromStdString(kPassword));
         QTRY_COMPARE(c.app.navigator().topRoute(), QStringLiteral("/menu"));
-        QCOMPARE(c.top()->findChild<QLabel*>(QStringLiteral("account"))->text(), QStringLiteral("VL00101059"));
+        QCOMPARE(c.top()->findChild<QLabel*>(QStringLiteral("account"))->text(),
+                 QStringLiteral("VL00101059"));
         const auto balance = live.server->balances("VL00101059")->coinBalance;
         QCOMPARE(c.top()->findChild<QLabel*>(QStringLiteral("balance"))->text(), QString::number(balance));
         QCOMPARE(c.session()->currentAgent.get().pin, QString::fromStdString(kPin));
@@ -96,8 +93,7 @@ private slots:
         QCOMPARE(c.session()->currentAgent.get(), vl::LoginModel::empty());
     }
 
-    void wrongPasswordShowsTheServersMessage()
-    {
+    void wrongPasswordShowsTheServersMessage() {
         LiveServer live;
         Client c(live);
         c.loginThroughTheScreen(QStringLiteral("VL00101059"), QStringLiteral("nope"));
@@ -107,8 +103,7 @@ private slots:
         QCOMPARE(c.app.navigator().topRoute(), QStringLiteral("/login"));
     }
 
-    void aLoginElsewhereLogsTheFirstTerminalOutAtItsNextCheck()
-    {
+    void aLoginElsewhereLogsTheFirstTerminalOutAtItsNextCheck() {
         LiveServer live;
         Client first(live);
         Client second(live);
@@ -125,8 +120,7 @@ private slots:
 
     // Points sent by one agent appear in the other's incoming list after a
     // refresh, are received, and both balances add up on both sides.
-    void transferBetweenTwoTerminals()
-    {
+    void transferBetweenTwoTerminals() {
         LiveServer live;
         Client sender(live);
         Client receiver(live);
@@ -147,7 +141,8 @@ private slots:
         receiver.app.registry().find<vl::MenuController>()->refreshData();
         QTRY_COMPARE(incoming->transferList.get().size(), size_t(1));
         const auto& record = incoming->transferList.get().front();
-        QCOMPARE(QString::fromStdString(record.at("transferedFrom").get<std::string>()), QStringLiteral("VL00101058"));
+        QCOMPARE(QString::fromStdString(record.at("transferedFrom").get<std::string>()),
+                 QStringLiteral("VL00101058"));
         incoming->addToSelectedRecievable(vl::TransferListController::idText(record));
         incoming->recievePoints();
         QTRY_COMPARE(incoming->statusMessage.get(), QStringLiteral("Recieved Successfully"));
@@ -162,8 +157,7 @@ private slots:
 
     // Winnings credited by a real draw are taken into the balance, and the
     // server accepts the balance the client computed.
-    void takeOfRealWinnings()
-    {
+    void takeOfRealWinnings() {
         LiveServer live;
         Client c(live);
         c.loginThroughTheScreen(QStringLiteral("VL00101061"), QString::fromStdString(kPassword));

@@ -11,22 +11,27 @@ using vl::AudioPlayerController;
 class TestAudio : public QObject {
     Q_OBJECT
 private slots:
-    void cuesFollowTheSwitch_data()
-    {
+    void cuesFollowTheSwitch_data() {
         QTest::addColumn<QString>("cue");
         QTest::addColumn<QString>("asset");
         QTest::addColumn<bool>("restartable"); // plain cues are asked to play again
-        QTest::newRow("loading") << "loading" << "assets/Sound/loading.mp3" << true;
-        QTest::newRow("clock") << "clock" << "assets/Sound/time.mp3" << true;
-        QTest::newRow("noselect") << "noselect" << "assets/Sound/noselect.mp3" << true;
-        QTest::newRow("bet") << "bet" << "assets/Sound/bet.mp3" << true;
-        QTest::newRow("take") << "take" << "assets/Sound/take.mp3" << true;
-        QTest::newRow("matka") << "matka" << "assets/Sound/MatkaSound.mp3" << false;
-        QTest::newRow("startAnimate") << "startAnimate" << "assets/Sound/shuffle.mp3" << false;
+        QTest::newRow("loading") << "loading"
+                                 << "assets/Sound/loading.mp3" << true;
+        QTest::newRow("clock") << "clock"
+                               << "assets/Sound/time.mp3" << true;
+        QTest::newRow("noselect") << "noselect"
+                                  << "assets/Sound/noselect.mp3" << true;
+        QTest::newRow("bet") << "bet"
+                             << "assets/Sound/bet.mp3" << true;
+        QTest::newRow("take") << "take"
+                              << "assets/Sound/take.mp3" << true;
+        QTest::newRow("matka") << "matka"
+                               << "assets/Sound/MatkaSound.mp3" << false;
+        QTest::newRow("startAnimate") << "startAnimate"
+                                      << "assets/Sound/shuffle.mp3" << false;
     }
 
-    void cuesFollowTheSwitch()
-    {
+    void cuesFollowTheSwitch() {
         QFETCH(QString, cue);
         QFETCH(QString, asset);
         QFETCH(bool, restartable);
@@ -34,10 +39,14 @@ private slots:
         FakeSounds sounds;
         AudioPlayerController audio(sounds);
         audio.onInit();
-        const std::map<QString, void (AudioPlayerController::*)()> ops{{"loading", &AudioPlayerController::loading},
-            {"clock", &AudioPlayerController::clock}, {"noselect", &AudioPlayerController::noselect},
-            {"bet", &AudioPlayerController::bet}, {"take", &AudioPlayerController::take},
-            {"matka", &AudioPlayerController::matka}, {"startAnimate", &AudioPlayerController::startAnimate}};
+        const std::map<QString, void (AudioPlayerController::*)()> ops{
+            {"loading", &AudioPlayerController::loading},
+            {"clock", &AudioPlayerController::clock},
+            {"noselect", &AudioPlayerController::noselect},
+            {"bet", &AudioPlayerController::bet},
+            {"take", &AudioPlayerController::take},
+            {"matka", &AudioPlayerController::matka},
+            {"startAnimate", &AudioPlayerController::startAnimate}};
         auto play = ops.at(cue);
 
         audio.toggleSoundValue();
@@ -55,8 +64,7 @@ private slots:
         QVERIFY(sounds.player(asset)->isPlaying());
     }
 
-    void stopsOnlyWhatPlays()
-    {
+    void stopsOnlyWhatPlays() {
         FakeSounds sounds;
         AudioPlayerController audio(sounds);
         audio.onInit();
@@ -71,8 +79,7 @@ private slots:
     }
 
     // The real player plays the bundled MP3 with no audio device and finishes.
-    void qtPlayerPlaysABundledCueWithoutADevice()
-    {
+    void qtPlayerPlaysABundledCueWithoutADevice() {
         if (!QFile::exists(vl::assets::resource(QStringLiteral("assets/Sound/bet.mp3"))))
             QSKIP("sound assets are not bundled in this build");
         vl::QtSoundPlayerFactory factory;

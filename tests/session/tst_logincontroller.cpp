@@ -21,15 +21,14 @@ struct Session {
     ConsoleCapture console;
     LoginController* login = makeLogin(h);
 
-    static LoginController* makeLogin(Harness& h)
-    {
+    static LoginController* makeLogin(Harness& h) {
         return h.registry.put(std::make_unique<LoginController>(h.ctx), true);
     }
 
-    void loggedInAs(double balance, double derirWon = 0, double pattaWon = 0, const std::string& token = "tok-1")
-    {
-        login->currentAgent.set(
-            vl::LoginModel::fromJson(vl::Json::parse(agentJson("VL00101058", balance, derirWon, pattaWon, token))));
+    void loggedInAs(double balance, double derirWon = 0, double pattaWon = 0,
+                    const std::string& token = "tok-1") {
+        login->currentAgent.set(vl::LoginModel::fromJson(
+            vl::Json::parse(agentJson("VL00101058", balance, derirWon, pattaWon, token))));
     }
 };
 
@@ -40,15 +39,13 @@ class TestLoginController : public QObject {
 private slots:
     void init() { qputenv("QT_LOGGING_RULES", "qt.network*=false"); }
 
-    void creatingItRegistersTheOneSoundController()
-    {
+    void creatingItRegistersTheOneSoundController() {
         Session s;
         QCOMPARE(s.login->audio, s.h.registry.find<vl::AudioPlayerController>());
         QVERIFY(s.h.sounds.player(kLoadingCue)); // started at once: players exist
     }
 
-    void loginSendsExactlyTheTypedTexts()
-    {
+    void loginSendsExactlyTheTypedTexts() {
         Session s;
         s.server.onJson("/agent/login", R"({"isAuth":false,"message":"Invalid password"})");
         s.login->loginIdInput.set(QStringLiteral("VL00101058 "));
@@ -66,18 +63,22 @@ private slots:
         QVERIFY(!s.console.contains(QStringLiteral("p\"w")));
     }
 
-    void loginValidatesBeforeSending_data()
-    {
+    void loginValidatesBeforeSending_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("both empty") << "" << "" << "Please enter login id";
-        QTest::newRow("no id") << "" << "pw" << "Please enter login id";
-        QTest::newRow("no password") << "VL1" << "" << "Please enter password";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Please enter login id";
+        QTest::newRow("no id") << ""
+                               << "pw"
+                               << "Please enter login id";
+        QTest::newRow("no password") << "VL1"
+                                     << ""
+                                     << "Please enter password";
     }
 
-    void loginValidatesBeforeSending()
-    {
+    void loginValidatesBeforeSending() {
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(QString, message);
@@ -91,34 +92,36 @@ private slots:
         QVERIFY(s.server.requests().empty());
     }
 
-    void loginOutcomes_data()
-    {
+    void loginOutcomes_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("loggedIn");
 
         const QString agent = QString::fromStdString(agentJson("VL00101058", 1500));
-        QTest::newRow("accepted") << 200 << (R"({"isAuth":true,"agent":)" + agent + "}") << "Logging In...." << true;
+        QTest::newRow("accepted") << 200 << (R"({"isAuth":true,"agent":)" + agent + "}") << "Logging In...."
+                                  << true;
         QTest::newRow("accepted with another status code")
             << 201 << (R"({"isAuth":true,"agent":)" + agent + "}") << "Logging In...." << true;
-        QTest::newRow("refused") << 401 << R"({"isAuth":false,"message":"Invalid password"})" << "Invalid password"
-                                 << false;
-        QTest::newRow("isAuth missing counts as false") << 200 << R"({"message":"No such agent"})" << "No such agent"
-                                                        << false;
-        QTest::newRow("not JSON") << 200 << "<html>oops</html>" << "Something went wrong" << false;
-        QTest::newRow("agent without role") << 200 << R"({"isAuth":true,"agent":{"userName":"x","_id":"1","pin":"1"}})"
-                                            << "Something went wrong" << false;
+        QTest::newRow("refused") << 401 << R"({"isAuth":false,"message":"Invalid password"})"
+                                 << "Invalid password" << false;
+        QTest::newRow("isAuth missing counts as false") << 200 << R"({"message":"No such agent"})"
+                                                        << "No such agent" << false;
+        QTest::newRow("not JSON") << 200 << "<html>oops</html>"
+                                  << "Something went wrong" << false;
+        QTest::newRow("agent without role")
+            << 200 << R"({"isAuth":true,"agent":{"userName":"x","_id":"1","pin":"1"}})"
+            << "Something went wrong" << false;
         QTest::newRow("coinBalance 15a")
             << 200 << QString(R"({"isAuth":true,"agent":)" + agent + "}").replace("1500", "\"15a\"")
             << "Something went wrong" << false;
-        QTest::newRow("message not text") << 200 << R"({"isAuth":false,"message":5})" << "Something went wrong"
-                                          << false;
-        QTest::newRow("agent missing") << 200 << R"({"isAuth":true})" << "Something went wrong" << false;
+        QTest::newRow("message not text") << 200 << R"({"isAuth":false,"message":5})"
+                                          << "Something went wrong" << false;
+        QTest::newRow("agent missing") << 200 << R"({"isAuth":true})"
+                                       << "Something went wrong" << false;
     }
 
-    void loginOutcomes()
-    {
+    void loginOutcomes() {
         QFETCH(int, status);
         QFETCH(QString, answer);
         QFETCH(QString, message);
@@ -147,8 +150,7 @@ private slots:
         QVERIFY(!s.console.contains(QStringLiteral("tok-1")));
     }
 
-    void loginWithoutServerSaysSomethingWentWrong()
-    {
+    void loginWithoutServerSaysSomethingWentWrong() {
         int deadPort = 0;
         {
             ScriptedServer gone;
@@ -164,22 +166,20 @@ private slots:
         QCOMPARE(console.lines.size(), 1);
     }
 
-    void loadUserWireFormAndOutcomes_data()
-    {
+    void loadUserWireFormAndOutcomes_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<double>("balance");
         QTest::addColumn<QString>("consoleLine");
         QTest::newRow("status true replaces the record")
-            << QString::fromStdString(R"({"status":true,"agent":)" + agentJson("VL00101058", 2500) + "}") << 2500.0
-            << "";
+            << QString::fromStdString(R"({"status":true,"agent":)" + agentJson("VL00101058", 2500) + "}")
+            << 2500.0 << "";
         QTest::newRow("status false keeps it") << R"({"status":false})" << 1000.0 << "User not updated";
         QTest::newRow("status missing keeps it") << R"({"agent":{}})" << 1000.0 << "status";
         QTest::newRow("status as text keeps it") << R"({"status":"true"})" << 1000.0 << "status";
         QTest::newRow("not JSON keeps it") << "garbage" << 1000.0 << "not JSON";
     }
 
-    void loadUserWireFormAndOutcomes()
-    {
+    void loadUserWireFormAndOutcomes() {
         QFETCH(QString, answer);
         QFETCH(double, balance);
         QFETCH(QString, consoleLine);
@@ -201,32 +201,34 @@ private slots:
         QCOMPARE(req.header("content-type"), std::string("application/json"));
     }
 
-    void updateSendsWholeNumbersInOrder()
-    {
+    void updateSendsWholeNumbersInOrder() {
         Session s;
         s.loggedInAs(1500.9, 90.5, 7.99);
         s.server.onJson("/agent/update", R"({"data":)" + agentJson("VL00101058", 1600) + "}");
         s.login->updateUser();
         QTRY_COMPARE(s.login->currentAgent.get().coinBalance, 1600.0);
         const auto req = s.server.requestsTo("/agent/update").front();
-        QCOMPARE(req.body,
-            std::string(R"({"userName":"VL00101058","coinBalance":1500,"derirAmountWon":90,"pattaAmountWon":7})"));
+        QCOMPARE(
+            req.body,
+            std::string(
+                R"({"userName":"VL00101058","coinBalance":1500,"derirAmountWon":90,"pattaAmountWon":7})"));
         QCOMPARE(req.header("authorization"), std::string("Bearer tok-1"));
         QCOMPARE(req.header("accept"), std::string("application/json"));
     }
 
-    void updateFailuresKeepTheRecord_data()
-    {
+    void updateFailuresKeepTheRecord_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("consoleLine");
-        QTest::newRow("refused") << 403 << R"({"message":"no"})" << "User not updated";
-        QTest::newRow("200 without data") << 200 << R"({"status":true})" << "Error is ";
-        QTest::newRow("200 with garbage") << 200 << "oops" << "Error is ";
+        QTest::newRow("refused") << 403 << R"({"message":"no"})"
+                                 << "User not updated";
+        QTest::newRow("200 without data") << 200 << R"({"status":true})"
+                                          << "Error is ";
+        QTest::newRow("200 with garbage") << 200 << "oops"
+                                          << "Error is ";
     }
 
-    void updateFailuresKeepTheRecord()
-    {
+    void updateFailuresKeepTheRecord() {
         QFETCH(int, status);
         QFETCH(QString, answer);
         QFETCH(QString, consoleLine);
@@ -238,28 +240,32 @@ private slots:
         QCOMPARE(s.login->currentAgent.get().coinBalance, 1234.0);
     }
 
-    void takeMovesWinningsInSteps_data()
-    {
+    void takeMovesWinningsInSteps_data() {
         QTest::addColumn<int>("game");
         QTest::addColumn<double>("winnings");
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("expectedBody");
-        QTest::newRow("100: ten steps of 10") << 0 << 100.0 << 10
-                                               << R"({"userName":"VL00101058","coinBalance":1100,"derirAmountWon":0,"pattaAmountWon":0})";
-        QTest::newRow("155: eleven steps of 15") << 0 << 155.0 << 11
-                                                  << R"({"userName":"VL00101058","coinBalance":1155,"derirAmountWon":0,"pattaAmountWon":0})";
-        QTest::newRow("25: thirteen steps, the last of 1") << 0 << 25.0 << 13
-                                                            << R"({"userName":"VL00101058","coinBalance":1025,"derirAmountWon":0,"pattaAmountWon":0})";
-        QTest::newRow("7: one step") << 0 << 7.0 << 1
-                                     << R"({"userName":"VL00101058","coinBalance":1007,"derirAmountWon":0,"pattaAmountWon":0})";
-        QTest::newRow("0.5: no step, update still sent") << 0 << 0.5 << 0
-                                                         << R"({"userName":"VL00101058","coinBalance":1000,"derirAmountWon":0,"pattaAmountWon":0})";
-        QTest::newRow("game 1 moves the card winnings only") << 1 << 30.0 << 10
-                                                             << R"({"userName":"VL00101058","coinBalance":1030,"derirAmountWon":40,"pattaAmountWon":0})";
+        QTest::newRow("100: ten steps of 10")
+            << 0 << 100.0 << 10
+            << R"({"userName":"VL00101058","coinBalance":1100,"derirAmountWon":0,"pattaAmountWon":0})";
+        QTest::newRow("155: eleven steps of 15")
+            << 0 << 155.0 << 11
+            << R"({"userName":"VL00101058","coinBalance":1155,"derirAmountWon":0,"pattaAmountWon":0})";
+        QTest::newRow("25: thirteen steps, the last of 1")
+            << 0 << 25.0 << 13
+            << R"({"userName":"VL00101058","coinBalance":1025,"derirAmountWon":0,"pattaAmountWon":0})";
+        QTest::newRow("7: one step")
+            << 0 << 7.0 << 1
+            << R"({"userName":"VL00101058","coinBalance":1007,"derirAmountWon":0,"pattaAmountWon":0})";
+        QTest::newRow("0.5: no step, update still sent")
+            << 0 << 0.5 << 0
+            << R"({"userName":"VL00101058","coinBalance":1000,"derirAmountWon":0,"pattaAmountWon":0})";
+        QTest::newRow("game 1 moves the card winnings only")
+            << 1 << 30.0 << 10
+            << R"({"userName":"VL00101058","coinBalance":1030,"derirAmountWon":40,"pattaAmountWon":0})";
     }
 
-    void takeMovesWinningsInSteps()
-    {
+    void takeMovesWinningsInSteps() {
         QFETCH(int, game);
         QFETCH(double, winnings);
         QFETCH(int, steps);
@@ -280,8 +286,7 @@ private slots:
         QCOMPARE(m.coinBalance, 1000 + (winnings >= 1 ? winnings : 0));
     }
 
-    void takeOfNothingSendsNothing()
-    {
+    void takeOfNothingSendsNothing() {
         Session s;
         s.loggedInAs(1000, 0, 0);
         s.login->takeCoinBalance(0);
@@ -290,8 +295,7 @@ private slots:
         QVERIFY(!s.login->inGame.get());
     }
 
-    void takePlaysNoCueWhileOutOfGame()
-    {
+    void takePlaysNoCueWhileOutOfGame() {
         Session s;
         s.loggedInAs(1000, 20);
         s.server.onJson("/agent/update", R"({"data":)" + agentJson("VL00101058", 1020) + "}");
@@ -302,14 +306,14 @@ private slots:
         QCOMPARE(s.login->currentAgent.get().coinBalance, 1020.0);
     }
 
-    void checkToken_data()
-    {
+    void checkToken_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("logsOut");
         QTest::newRow("same token stays")
             << QString::fromStdString(R"({"status":true,"agent":)" + agentJson() + "}") << false;
         QTest::newRow("another token logs out")
-            << QString::fromStdString(R"({"status":true,"agent":)" + agentJson("VL00101058", 1000, 0, 0, "tok-2") + "}")
+            << QString::fromStdString(R"({"status":true,"agent":)" +
+                                      agentJson("VL00101058", 1000, 0, 0, "tok-2") + "}")
             << true;
         QString noToken = QString::fromStdString(R"({"status":true,"agent":)" + agentJson() + "}");
         noToken.replace(QStringLiteral(R"(,"token":"tok-1")"), QString());
@@ -317,8 +321,7 @@ private slots:
         QTest::newRow("failed reload stays") << "garbage" << false;
     }
 
-    void checkToken()
-    {
+    void checkToken() {
         QFETCH(QString, answer);
         QFETCH(bool, logsOut);
         Session s;
@@ -333,8 +336,7 @@ private slots:
         QCOMPARE(s.login->loginIdInput.get().isEmpty(), logsOut);
     }
 
-    void logoutClearsLocallyAndSendsNothing()
-    {
+    void logoutClearsLocallyAndSendsNothing() {
         Session s;
         s.loggedInAs(1000);
         s.login->loginIdInput.set(QStringLiteral("VL00101058"));

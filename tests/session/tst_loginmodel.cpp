@@ -6,9 +6,9 @@ using vl::Json;
 using vl::LoginModel;
 
 namespace {
-Json baseRecord()
-{
-    return Json::parse(R"({"userName":"VL00101058","agentName":"someone else","coinBalance":1500,"role":"agent",
+Json baseRecord() {
+    return Json::parse(
+        R"({"userName":"VL00101058","agentName":"someone else","coinBalance":1500,"role":"agent",
         "_id":"a1","pin":"4321","amountWon":3,"derirAmountWon":90,"pattaAmountWon":"10.5","token":"t0k"})");
 }
 } // namespace
@@ -16,39 +16,55 @@ Json baseRecord()
 class TestLoginModel : public QObject {
     Q_OBJECT
 private slots:
-    void reading_data()
-    {
+    void reading_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value"); // JSON text, or "<missing>"
         QTest::addColumn<bool>("reads");
         QTest::addColumn<double>("number"); // the field read back, for numeric keys
 
         // must be text
-        QTest::newRow("role missing fails") << "role" << "<missing>" << false << 0.0;
-        QTest::newRow("pin missing fails") << "pin" << "<missing>" << false << 0.0;
-        QTest::newRow("userName null fails") << "userName" << "null" << false << 0.0;
-        QTest::newRow("_id number fails") << "_id" << "7" << false << 0.0;
+        QTest::newRow("role missing fails") << "role"
+                                            << "<missing>" << false << 0.0;
+        QTest::newRow("pin missing fails") << "pin"
+                                           << "<missing>" << false << 0.0;
+        QTest::newRow("userName null fails") << "userName"
+                                             << "null" << false << 0.0;
+        QTest::newRow("_id number fails") << "_id"
+                                          << "7" << false << 0.0;
         // numeric rule A
-        QTest::newRow("coinBalance text") << "coinBalance" << "\"1500\"" << true << 1500.0;
-        QTest::newRow("coinBalance number") << "coinBalance" << "1500" << true << 1500.0;
-        QTest::newRow("coinBalance fraction") << "coinBalance" << "12.75" << true << 12.75;
-        QTest::newRow("coinBalance 15a fails") << "coinBalance" << "\"15a\"" << false << 0.0;
-        QTest::newRow("coinBalance missing is 0") << "coinBalance" << "<missing>" << true << 0.0;
-        QTest::newRow("coinBalance true is 0") << "coinBalance" << "true" << true << 0.0;
-        QTest::newRow("amountWon object is 0") << "amountWon" << "{}" << true << 0.0;
+        QTest::newRow("coinBalance text") << "coinBalance"
+                                          << "\"1500\"" << true << 1500.0;
+        QTest::newRow("coinBalance number") << "coinBalance"
+                                            << "1500" << true << 1500.0;
+        QTest::newRow("coinBalance fraction") << "coinBalance"
+                                              << "12.75" << true << 12.75;
+        QTest::newRow("coinBalance 15a fails") << "coinBalance"
+                                               << "\"15a\"" << false << 0.0;
+        QTest::newRow("coinBalance missing is 0") << "coinBalance"
+                                                  << "<missing>" << true << 0.0;
+        QTest::newRow("coinBalance true is 0") << "coinBalance"
+                                               << "true" << true << 0.0;
+        QTest::newRow("amountWon object is 0") << "amountWon"
+                                               << "{}" << true << 0.0;
         // numeric rule B
-        QTest::newRow("derirAmountWon missing is 0") << "derirAmountWon" << "<missing>" << true << 0.0;
-        QTest::newRow("derirAmountWon null is 0") << "derirAmountWon" << "null" << true << 0.0;
-        QTest::newRow("derirAmountWon true fails") << "derirAmountWon" << "true" << false << 0.0;
-        QTest::newRow("pattaAmountWon text") << "pattaAmountWon" << "\"10.5\"" << true << 10.5;
-        QTest::newRow("pattaAmountWon array fails") << "pattaAmountWon" << "[]" << false << 0.0;
+        QTest::newRow("derirAmountWon missing is 0") << "derirAmountWon"
+                                                     << "<missing>" << true << 0.0;
+        QTest::newRow("derirAmountWon null is 0") << "derirAmountWon"
+                                                  << "null" << true << 0.0;
+        QTest::newRow("derirAmountWon true fails") << "derirAmountWon"
+                                                   << "true" << false << 0.0;
+        QTest::newRow("pattaAmountWon text") << "pattaAmountWon"
+                                             << "\"10.5\"" << true << 10.5;
+        QTest::newRow("pattaAmountWon array fails") << "pattaAmountWon"
+                                                    << "[]" << false << 0.0;
         // token
-        QTest::newRow("token missing is empty") << "token" << "<missing>" << true << 0.0;
-        QTest::newRow("token null is empty") << "token" << "null" << true << 0.0;
+        QTest::newRow("token missing is empty") << "token"
+                                                << "<missing>" << true << 0.0;
+        QTest::newRow("token null is empty") << "token"
+                                             << "null" << true << 0.0;
     }
 
-    void reading()
-    {
+    void reading() {
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(bool, reads);
@@ -65,16 +81,15 @@ private slots:
             return;
         }
         const LoginModel m = LoginModel::fromJson(j);
-        const std::map<QString, double> numbers{{"coinBalance", m.coinBalance}, {"amountWon", m.amountWon},
-            {"derirAmountWon", m.derirAmountWon}, {"pattaAmountWon", m.pattaAmountWon}};
-        if (numbers.count(key))
-            QCOMPARE(numbers.at(key), number);
-        if (key == u"token")
-            QCOMPARE(m.token, QString());
+        const std::map<QString, double> numbers{{"coinBalance", m.coinBalance},
+                                                {"amountWon", m.amountWon},
+                                                {"derirAmountWon", m.derirAmountWon},
+                                                {"pattaAmountWon", m.pattaAmountWon}};
+        if (numbers.count(key)) QCOMPARE(numbers.at(key), number);
+        if (key == u"token") QCOMPARE(m.token, QString());
     }
 
-    void agentNameComesFromUserName()
-    {
+    void agentNameComesFromUserName() {
         const LoginModel m = LoginModel::fromJson(baseRecord());
         QCOMPARE(m.agentName, QStringLiteral("VL00101058"));
         QCOMPARE(m.userName, QStringLiteral("VL00101058"));
@@ -82,23 +97,22 @@ private slots:
         QCOMPARE(m.token, QStringLiteral("t0k"));
     }
 
-    void notAnObjectFails()
-    {
+    void notAnObjectFails() {
         QVERIFY_THROWS_EXCEPTION(vl::ReadError, LoginModel::fromJson(Json::array()));
         QVERIFY_THROWS_EXCEPTION(vl::ReadError, LoginModel::fromJson(Json("text")));
     }
 
-    void toJsonKeepsTheTenKeysInOrder()
-    {
+    void toJsonKeepsTheTenKeysInOrder() {
         const LoginModel m = LoginModel::fromJson(baseRecord());
-        QCOMPARE(QString::fromStdString(m.toJson().dump()),
-            QStringLiteral(R"({"userName":"VL00101058","agentName":"VL00101058","coinBalance":1500.0,"role":"agent",)"
-                           R"("_id":"a1","pin":"4321","amountWon":3.0,"derirAmountWon":90.0,"pattaAmountWon":10.5,)"
-                           R"("token":"t0k"})"));
+        QCOMPARE(
+            QString::fromStdString(m.toJson().dump()),
+            QStringLiteral(
+                R"({"userName":"VL00101058","agentName":"VL00101058","coinBalance":1500.0,"role":"agent",)"
+                R"("_id":"a1","pin":"4321","amountWon":3.0,"derirAmountWon":90.0,"pattaAmountWon":10.5,)"
+                R"("token":"t0k"})"));
     }
 
-    void emptyRecord()
-    {
+    void emptyRecord() {
         const LoginModel e = LoginModel::empty();
         QVERIFY(e.userName.isEmpty() && e.token.isEmpty() && e.pin.isEmpty());
         QCOMPARE(e.coinBalance + e.amountWon + e.derirAmountWon + e.pattaAmountWon, 0.0);

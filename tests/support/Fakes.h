@@ -24,37 +24,35 @@ public:
         int plays = 0;    // starts from the beginning
         int stops = 0;
         bool playing = false;
-        void play() override
-        {
+        void play() override {
             ++requests;
             if (!playing) {
                 ++plays;
                 playing = true;
             }
         }
-        void stop() override
-        {
+        void stop() override {
             ++stops;
             playing = false;
         }
         bool isPlaying() const override { return playing; }
     };
 
-    std::unique_ptr<vl::SoundPlayer> create(const QString& assetPath) override
-    {
+    std::unique_ptr<vl::SoundPlayer> create(const QString& assetPath) override {
         auto p = std::make_unique<Player>();
         p->path = assetPath;
         players[assetPath] = p.get();
         return p;
     }
 
-    Player* player(const QString& assetPath) const
-    {
+    Player* player(const QString& assetPath) const {
         auto it = players.find(assetPath);
         return it == players.end() ? nullptr : it->second;
     }
     int plays(const QString& assetPath) const { return player(assetPath) ? player(assetPath)->plays : 0; }
-    int requests(const QString& assetPath) const { return player(assetPath) ? player(assetPath)->requests : 0; }
+    int requests(const QString& assetPath) const {
+        return player(assetPath) ? player(assetPath)->requests : 0;
+    }
 
     std::map<QString, Player*> players;
 };
@@ -70,16 +68,13 @@ public:
 // Captures console lines for the life of the object.
 class ConsoleCapture {
 public:
-    ConsoleCapture()
-    {
+    ConsoleCapture() {
         m_previous = vl::setConsoleSink([this](const QString& l) { lines << l; });
     }
     ~ConsoleCapture() { vl::setConsoleSink(m_previous); }
-    bool contains(const QString& needle) const
-    {
+    bool contains(const QString& needle) const {
         for (const QString& l : lines)
-            if (l.contains(needle))
-                return true;
+            if (l.contains(needle)) return true;
         return false;
     }
     QStringList lines;
@@ -92,9 +87,7 @@ private:
 struct Harness {
     explicit Harness(const QString& baseUrl)
         : server(QUrl(baseUrl))
-        , ctx{registry, server, navigation, clock, sounds}
-    {
-    }
+        , ctx{registry, server, navigation, clock, sounds} {}
     ~Harness() { server.dropConnections(); }
 
     // Declared first so it goes last: answers still on their way are

@@ -1,23 +1,20 @@
 #include "ScriptedServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
+#include <httplib.h>
 
 namespace vltest {
 
 static const std::string kBasePath = "/api/v1/user";
 
-std::string Recorded::header(const std::string& lowerName) const
-{
+std::string Recorded::header(const std::string& lowerName) const {
     auto it = headers.find(lowerName);
     return it == headers.end() ? std::string() : it->second;
 }
 
 ScriptedServer::ScriptedServer()
-    : m_server(std::make_unique<httplib::Server>())
-{
+    : m_server(std::make_unique<httplib::Server>()) {
     m_server->set_tcp_nodelay(true);
     // One request per connection, so stopping never waits for idle clients.
     m_server->set_keep_alive_max_count(1);
@@ -27,20 +24,19 @@ ScriptedServer::ScriptedServer()
         r.path = req.path;
         for (const auto& [k, v] : req.headers) {
             std::string lower = k;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
             r.headers.emplace(lower, v);
         }
         r.body = req.body;
         std::string path = req.path;
-        if (path.rfind(kBasePath, 0) == 0)
-            path = path.substr(kBasePath.size());
+        if (path.rfind(kBasePath, 0) == 0) path = path.substr(kBasePath.size());
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(r);
         }
         const Reply reply = next(path);
-        if (reply.delay.count() > 0)
-            std::this_thread::sleep_for(reply.delay);
+        if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
         res.status = reply.status;
         res.set_content(reply.body, "application/json");
     };
@@ -53,54 +49,43 @@ ScriptedServer::ScriptedServer()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-ScriptedServer::~ScriptedServer()
-{
+ScriptedServer::~ScriptedServer() {
     m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
-QString ScriptedServer::baseUrl() const
-{
+QString ScriptedServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QString::fromStdString(kBasePath));
 }
 
-void ScriptedServer::on(const std::string& path, Reply reply)
-{
+void ScriptedServer::on(const std::string& path, Reply reply) {
     std::lock_guard lock(m_mutex);
     m_script[path].push_back(std::move(reply));
 }
 
-Reply ScriptedServer::next(const std::string& path)
-{
+Reply ScriptedServer::next(const std::string& path) {
     std::lock_guard lock(m_mutex);
     auto it = m_script.find(path);
-    if (it == m_script.end() || it->second.empty())
-        return Reply{404, R"({"message":"not scripted"})"};
+    if (it == m_script.end() || it->second.empty()) return Reply{404, R"({"message":"not scripted"})"};
     Reply r = it->second.front();
-    if (it->second.size() > 1)
-        it->second.pop_front();
+    if (it->second.size() > 1) it->second.pop_front();
     return r;
 }
 
-std::vector<Recorded> ScriptedServer::requests() const
-{
+std::vector<Recorded> ScriptedServer::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
 }
 
-std::vector<Recorded> ScriptedServer::requestsTo(const std::string& path) const
-{
+std::vector<Recorded> ScriptedServer::requestsTo(const std::string& path) const {
     std::lock_guard lock(m_mutex);
     std::vector<Recorded> out;
     for (const auto& r : m_requests)
-        if (r.path == kBasePath + path)
-            out.push_back(r);
+        if (r.path == kBasePath + path) out.push_back(r);
     return out;
 }
 
-void ScriptedServer::clearRequests()
-{
+void ScriptedServer::clearRequests() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
 }

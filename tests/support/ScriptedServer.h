@@ -46,7 +46,9 @@ public:
 
     // Answers queued per path (without the base path); the last one repeats.
     void on(const std::string& path, Reply reply);
-    void onJson(const std::string& path, const std::string& json, int status = 200) { on(path, Reply{status, json}); }
+    void onJson(const std::string& path, const std::string& json, int status = 200) {
+        on(path, Reply{status, json});
+    }
 
     std::vector<Recorded> requests() const;
     std::vector<Recorded> requestsTo(const std::string& path) const;

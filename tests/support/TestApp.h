@@ -15,8 +15,7 @@ namespace vltest {
 struct TestApp {
     explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720))
         : sounds(std::make_shared<FakeSounds>())
-        , app({QUrl(baseUrl), sounds, nullptr, probe})
-    {
+        , app({QUrl(baseUrl), sounds, nullptr, probe}) {
         app.resize(size);
         app.show();
     }
@@ -25,9 +24,7 @@ struct TestApp {
     vl::LoginController* session() { return app.registry().find<vl::LoginController>(); }
     QWidget* top() { return app.navigator().topWidget(); }
     QString route() { return app.navigator().topRoute(); }
-    template <typename T>
-    T* child(const char* name)
-    {
+    template <typename T> T* child(const char* name) {
         return top()->findChild<T*>(QString::fromLatin1(name));
     }
 

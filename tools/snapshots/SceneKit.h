@@ -15,22 +15,19 @@ namespace vlsnap {
 // One application against a scripted server, sized like a counter screen.
 struct SceneKit {
     explicit SceneKit(QSize size)
-        : client(server.baseUrl(), false, size)
-    {
+        : client(server.baseUrl(), false, size) {
         settle();
     }
 
     // Runs the event loop until `done` holds (or a few seconds pass).
-    void waitFor(const std::function<bool()>& done)
-    {
+    void waitFor(const std::function<bool()>& done) {
         QElapsedTimer t;
         t.start();
         while (!done() && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         settle();
     }
-    void settle()
-    {
+    void settle() {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }

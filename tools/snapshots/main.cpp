@@ -1,7 +1,6 @@
 // Renders every screen from scripted state to PNG files, offscreen, at the
 // two counter screen sizes: velvet-lantern-snapshots OUT_DIR [name-filter]
 #include "SceneKit.h"
-
 #include "session/LoginController.h"
 
 #include <QApplication>
@@ -10,8 +9,7 @@
 
 namespace vlsnap {
 
-void SceneKit::loginAs(const std::string& agentJson)
-{
+void SceneKit::loginAs(const std::string& agentJson) {
     server.onJson("/agent/login", R"({"isAuth":true,"agent":)" + agentJson + "}");
     auto* session = app.registry().find<vl::LoginController>();
     session->loginIdInput.set(QStringLiteral("VL00101058"));
@@ -20,26 +18,24 @@ void SceneKit::loginAs(const std::string& agentJson)
     waitFor([this] { return app.navigator().topRoute() == QStringLiteral("/menu"); });
 }
 
-std::vector<Scene> sessionScenes()
-{
+std::vector<Scene> sessionScenes() {
     return {
         {QStringLiteral("login"), [](SceneKit&) {}},
         {QStringLiteral("login-refused"),
-            [](SceneKit& k) {
-                k.server.onJson("/agent/login", R"({"isAuth":false,"message":"Invalid user name or password"})");
-                auto* session = k.app.registry().find<vl::LoginController>();
-                session->loginIdInput.set(QStringLiteral("VL00101058"));
-                session->passwordInput.set(QStringLiteral("wrong"));
-                session->login();
-                k.waitFor([session] { return session->loginMessage.get().startsWith(u'I'); });
-            }},
+         [](SceneKit& k) {
+             k.server.onJson("/agent/login", R"({"isAuth":false,"message":"Invalid user name or password"})");
+             auto* session = k.app.registry().find<vl::LoginController>();
+             session->loginIdInput.set(QStringLiteral("VL00101058"));
+             session->passwordInput.set(QStringLiteral("wrong"));
+             session->login();
+             k.waitFor([session] { return session->loginMessage.get().startsWith(u'I'); });
+         }},
     };
 }
 
 } // namespace vlsnap
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments();
@@ -54,13 +50,14 @@ int main(int argc, char* argv[])
     int written = 0;
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
         for (const auto& scene : scenes) {
-            if (!filter.isEmpty() && !scene.name.contains(filter))
-                continue;
+            if (!filter.isEmpty() && !scene.name.contains(filter)) continue;
             vlsnap::SceneKit kit(size);
             scene.setup(kit);
             kit.settle();
-            const QString path =
-                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, scene.name).arg(size.width()).arg(size.height());
+            const QString path = QStringLiteral("%1/%2-%3x%4.png")
+                                     .arg(outDir, scene.name)
+                                     .arg(size.width())
+                                     .arg(size.height());
             if (!kit.app.grab().save(path)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;
