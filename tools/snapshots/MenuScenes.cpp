@@ -17,14 +17,14 @@ std::string record(const std::string& id, const std::string& from, const std::st
 }
 
 // Both lists answer from one path: six transfers, shown by sender in the
-// incoming list and by receiver in the outgoing one.
+// incoming list and by receiver in the outgoing one, so each names others.
 std::string sixTransfers() {
     const char* accounts[] = {"VL00101077", "VL00101102", "VL00100934",
                               "VL00101215", "VL00101003", "VL00100988"};
     const int amounts[] = {500, 1250, 75, 20000, 300, 40};
     std::string list = "[";
     for (int i = 0; i < 6; ++i)
-        list += (i ? "," : "") + record("t" + std::to_string(i), accounts[i], "VL00101058", amounts[i]);
+        list += (i ? "," : "") + record("t" + std::to_string(i), accounts[i], accounts[5 - i], amounts[i]);
     return list + "]";
 }
 
