@@ -7,6 +7,7 @@
 #include "platform/SoundPlayer.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QWindowStateChangeEvent>
 
 namespace vl {
@@ -26,6 +27,8 @@ MyApp::MyApp(Options o, QWidget* parent)
     , m_clock(o.clock ? o.clock : std::make_shared<Clock>())
     , m_server(new ServerClient(o.baseUrl, this)) {
     setWindowTitle(QStringLiteral("Velvet Lantern"));
+    // Month names and day halves on tickets, reports and clocks are English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     setObjectName(QStringLiteral("MyApp"));
     setStyleSheet(QStringLiteral("QPushButton { background: #2a0a1c; color: white; border: 2px solid #c81e2c;"
                                  " border-radius: 8px; padding: 6px 18px; font: bold 14px 'DejaVu Sans'; }"
