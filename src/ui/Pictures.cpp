@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmapCache>
+#include <algorithm>
 
 namespace vl::pictures {
 
@@ -29,7 +30,18 @@ static QPixmap standIn(const QString& assetPath) {
     return pm;
 }
 
+// Full-window pictures are about 8 MB each once decoded; the default cache
+// (10 MB) would drop the background between two paints and decode it again.
+static void ensureCacheRoom() {
+    static const bool done = [] {
+        QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 96 * 1024));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 QPixmap load(const QString& assetPath) {
+    ensureCacheRoom();
     const QString key = QStringLiteral("vl-orig:") + assetPath;
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
