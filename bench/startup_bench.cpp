@@ -1,6 +1,7 @@
 // Start-up figures: time from process start to the first painted login
 // screen, and peak RSS there, beside a bare Qt window with one background
-// picture, measured in the same run (median of N runs, offscreen).
+// picture, measured in the same run (median of N runs, offscreen); then the
+// median time of a full repaint of the login screen.
 //
 //   velvet-lantern-startup-bench [runs]
 #include "app/ImageConstants.h"
@@ -64,7 +65,28 @@ public:
     QPixmap m_pm{vl::assets::resource(vl::ImageConstants::loginImg)};
 };
 
+// Median time of one full repaint of the login screen at 1920x1080, once
+// the first paint has warmed the picture cache.
+int repaint(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    vl::MyApp root({QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/user")), nullptr, nullptr, false});
+    root.resize(1920, 1080);
+    root.show();
+    QImage frame(root.size(), QImage::Format_ARGB32_Premultiplied);
+    root.render(&frame);
+    std::vector<double> ms;
+    for (int i = 0; i < 100; ++i) {
+        const qint64 t0 = nowMicros();
+        root.render(&frame);
+        ms.push_back((nowMicros() - t0) / 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-28s %12.2f\n", "login repaint 1920x1080", ms[ms.size() / 2]);
+    return 0;
+}
+
 int child(int argc, char* argv[], const QString& mode) {
+    if (mode == u"repaint") return repaint(argc, argv);
     QApplication app(argc, argv);
     if (mode == u"bare") {
         Bare w;
@@ -127,5 +149,10 @@ int main(int argc, char* argv[]) {
                     mode == u"bare" ? "bare Qt window + picture" : "velvet-lantern login screen", median(ms),
                     median(rss));
     }
-    return 0;
+    std::fflush(stdout);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("repaint")});
+    p.waitForFinished(60000);
+    return p.exitCode();
 }
