@@ -30,7 +30,11 @@ public:
         back->setCursor(Qt::PointingHandCursor);
         connect(back, &QPushButton::clicked, this, [&ctx] { ctx.navigation.back(); });
         layout->addStretch();
+        auto* note = new QLabel(QStringLiteral("This game is not available on this terminal yet."), this);
+        note->setAlignment(Qt::AlignCenter);
+        note->setStyleSheet(QStringLiteral("color: #e2b254; font: 16px 'DejaVu Sans'; margin-bottom: 18px;"));
         layout->addWidget(label);
+        layout->addWidget(note);
         layout->addWidget(back, 0, Qt::AlignCenter);
         layout->addStretch();
     }

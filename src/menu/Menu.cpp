@@ -97,6 +97,8 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     m_account->setStyleSheet(QStringLiteral("color: #2a0618; background: transparent;"));
     m_balance->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_logout->setObjectName(QStringLiteral("logout"));
+    m_tokenId->setObjectName(QStringLiteral("tokenId"));
+    m_zozuv100->setObjectName(QStringLiteral("zozuv100"));
     m_receive->setObjectName(QStringLiteral("receive"));
     m_rejectIncoming->setObjectName(QStringLiteral("rejectIncoming"));
     m_withdrawOutgoing->setObjectName(QStringLiteral("withdrawOutgoing"));

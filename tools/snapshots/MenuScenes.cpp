@@ -5,6 +5,7 @@
 #include "menu/RecievableController.h"
 #include "menu/TransferableController.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -72,6 +73,18 @@ std::vector<Scene> menuScenes() {
              dialog->findChild<QLineEdit*>(QStringLiteral("amount"))->setText(QStringLiteral("2500"));
              k.app.registry().find<vl::MenuController>()->transferMessage.set(
                  QStringLiteral("Points transfered to VL00101077"));
+         }},
+        {QStringLiteral("menu-report-hub"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllTransferables", "[]");
+             k.loginAs(vltest::agentJson("VL00101058", 125430.5));
+             menuOf(k)->findChild<QAbstractButton*>(QStringLiteral("tokenId"))->click();
+         }},
+        {QStringLiteral("game-zozuv100"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllTransferables", "[]");
+             k.loginAs(vltest::agentJson("VL00101058", 125430.5));
+             menuOf(k)->findChild<QAbstractButton*>(QStringLiteral("zozuv100"))->click();
          }},
     };
 }
