@@ -14,9 +14,6 @@ public:
     void pause();
     void resume();
 
-    bool savedInGame() const { return m_savedInGame; }
-    bool savedSoundOn() const { return m_savedSoundOn; }
-
 private:
     struct Pair;
     Pair controllers();

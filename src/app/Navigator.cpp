@@ -40,7 +40,6 @@ void Navigator::open(const QString& route) {
     m_stack.back().widget = w;
     w->setGeometry(m_host->rect());
     showTop();
-    emit routesChanged();
 }
 
 void Navigator::replaceAll(const QString& route) {
@@ -62,7 +61,6 @@ void Navigator::back() {
     m_registry.routeUncovered(m_stack.back().id);
     showTop();
     dispose({top});
-    emit routesChanged();
 }
 
 void Navigator::openDialog(const PanelFactory& makePanel) {
@@ -76,7 +74,6 @@ void Navigator::openDialog(const PanelFactory& makePanel) {
     overlay->setGeometry(m_host->rect());
     overlay->setPanel(makePanel(overlay));
     showTop();
-    emit routesChanged();
 }
 
 void Navigator::showTop() {

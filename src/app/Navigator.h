@@ -41,9 +41,6 @@ public:
     // Keeps every screen and overlay covering the host.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-signals:
-    void routesChanged();
-
 private:
     struct Route {
         int id;

@@ -25,7 +25,6 @@ public:
         , m_value(std::move(initial)) {}
 
     const T& get() const { return m_value; }
-    const T& operator()() const { return m_value; }
 
     void set(T value) {
         if (value == m_value) return;
