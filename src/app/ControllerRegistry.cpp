@@ -6,22 +6,34 @@
 namespace vl {
 
 ControllerRegistry::~ControllerRegistry() {
+    releaseAll();
+}
+
+void ControllerRegistry::releaseAll() {
     // Dependants first: later registrations may look up earlier ones.
+    std::vector<std::pair<quint64, std::unique_ptr<Controller>>> all;
+    for (auto& h : m_heldAside)
+        all.emplace_back(h.order, std::move(h.instance));
+    for (auto& [type, e] : m_entries)
+        all.emplace_back(e.order, std::move(e.instance));
     m_heldAside.clear();
     m_entries.clear();
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [order, instance] : all)
+        instance.reset();
 }
 
 void ControllerRegistry::putEntry(std::type_index type, std::unique_ptr<Controller> instance,
                                   bool permanent) {
     auto it = m_entries.find(type);
     if (it == m_entries.end()) {
-        m_entries.emplace(type, Entry{std::move(instance), permanent});
+        m_entries.emplace(type, Entry{std::move(instance), permanent, false, NoRoute, false, m_nextOrder++});
         return;
     }
     Entry& e = it->second;
     if (!e.markedForRelease) return; // the given instance is dropped, never started
-    m_heldAside.push_back(HeldAside{type, std::move(e.instance), e.route});
-    e = Entry{std::move(instance), permanent};
+    m_heldAside.push_back(HeldAside{type, std::move(e.instance), e.route, e.order});
+    e = Entry{std::move(instance), permanent, false, NoRoute, false, m_nextOrder++};
 }
 
 Controller* ControllerRegistry::findEntry(std::type_index type) {

@@ -44,6 +44,10 @@ public:
     void routeDisposed(RouteId id);
     RouteId currentRoute() const { return m_current; }
 
+    // Releases every controller, newest registration first, while what they
+    // use is still alive; the owner calls it before tearing that down.
+    void releaseAll();
+
     // Tests and diagnostics.
     bool isMarkedForRelease(std::type_index type) const;
 
@@ -54,11 +58,13 @@ private:
         bool started = false;
         RouteId route = NoRoute;
         bool markedForRelease = false;
+        quint64 order = 0; // registration order, for shutdown
     };
     struct HeldAside {
         std::type_index type;
         std::unique_ptr<Controller> instance;
         RouteId route;
+        quint64 order;
     };
 
     void putEntry(std::type_index type, std::unique_ptr<Controller> instance, bool permanent);
@@ -69,6 +75,7 @@ private:
     std::vector<HeldAside> m_heldAside;
     std::map<RouteId, bool> m_routeIsDialog;
     RouteId m_current = NoRoute;
+    quint64 m_nextOrder = 1;
 };
 
 } // namespace vl

@@ -61,6 +61,8 @@ MyApp::~MyApp() {
     m_nav = nullptr;
     delete m_server;
     m_server = nullptr;
+    // Controllers go while the clock, sounds and context they use still live.
+    m_registry.releaseAll();
 }
 
 void MyApp::setPaused(bool paused) {

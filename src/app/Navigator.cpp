@@ -43,13 +43,16 @@ void Navigator::open(const QString& route) {
 }
 
 void Navigator::replaceAll(const QString& route) {
+    // The old routes are marked removed before the new screen is built, so
+    // its registrations replace their controllers instead of sharing
+    // instances that the old routes' disposal is about to free.
     std::vector<Route> old = std::move(m_stack);
     m_stack.clear();
-    open(route);
     for (const Route& r : old) {
         m_registry.routeRemoved(r.id);
         if (r.widget) r.widget->hide();
     }
+    open(route);
     dispose(std::move(old));
 }
 
