@@ -81,6 +81,20 @@ private slots:
             << QStringList{"d1:init", "d2:deleted"} << true;
         QTest::newRow("a route that is only covered releases nothing")
             << "push 1; put menu m1; push 2; dispose 2" << QStringList{"m1:init"} << true;
+        // Replace-all as the navigator does it: old routes removed, new
+        // route pushed and its screen built, then the old routes disposed.
+        QTest::newRow("replace-all: the new screen gets a new instance, the old one freed once")
+            << "push 1; put menu m1; remove 1; push 2; put menu m2; dispose 1; remove 2; push 3; "
+               "put menu m3; dispose 2"
+            << QStringList{"m1:init", "m2:init", "m1:close", "m1:deleted", "m3:init", "m2:close",
+                           "m2:deleted"}
+            << true;
+        QTest::newRow("replace-all twice before the first disposal")
+            << "push 1; put menu m1; remove 1; push 2; put menu m2; remove 2; push 3; put menu m3; "
+               "dispose 1; dispose 2"
+            << QStringList{"m1:init", "m2:init", "m3:init", "m1:close", "m1:deleted", "m2:close",
+                           "m2:deleted"}
+            << true;
     }
 
     void lifetimes() {
@@ -113,6 +127,24 @@ private slots:
                                     reg.isRegistered<DialogBound>();
             QCOMPARE(registered, stillRegistered);
         }
+    }
+
+    // Controllers registered later may use earlier ones until they go.
+    void shutdownReleasesNewestFirst() {
+        Log log;
+        {
+            ControllerRegistry reg;
+            reg.routePushed(1, false);
+            reg.put(std::make_unique<Permanent>(log, "p"), true);
+            reg.put(std::make_unique<MenuBound>(log, "m1"));
+            reg.find<MenuBound>();
+            reg.routeRemoved(1);
+            reg.routePushed(2, false);
+            reg.put(std::make_unique<MenuBound>(log, "m2")); // m1 held aside
+            reg.put(std::make_unique<DialogBound>(log, "d"));
+            log.events.clear();
+        }
+        QCOMPARE(log.events, (QStringList{"d:deleted", "m2:deleted", "m1:deleted", "p:deleted"}));
     }
 
     void startsAtFirstLookupAndBindsToTheCurrentRoute() {
