@@ -13,9 +13,10 @@ namespace vltest {
 // The whole client in a 1280x720 window against a base URL, with recording
 // sound players.
 struct TestApp {
-    explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720))
+    explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720),
+                     std::shared_ptr<vl::Clock> clock = nullptr)
         : sounds(std::make_shared<FakeSounds>())
-        , app({QUrl(baseUrl), sounds, nullptr, probe}) {
+        , app({QUrl(baseUrl), sounds, std::move(clock), probe}) {
         app.resize(size);
         app.show();
     }
