@@ -1,4 +1,7 @@
-// Bet placements per second against an in-process server on loopback, with 1 and 8 clients.
+// Bet placements per second against an in-process server on loopback, with 1 and 8 clients, for
+// the durable setting (every answer flushed to disk first, concurrent requests committed together)
+// beside the former one (synchronous=NORMAL, one commit per request), with the disk's own flush
+// rate as the floor.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +14,11 @@
 #include <thread>
 #include <vector>
 #include <vl_server/Server.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -80,6 +88,34 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
     return round;
 }
 
+// Small writes each followed by a flush, one at a time: what one commit per request can reach at best.
+double flushesPerSecond(const std::filesystem::path& dir) {
+#ifdef _WIN32
+    (void)dir;
+    return 0;
+#else
+    const auto path = dir / "flush-probe";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return 0;
+    const std::string block(4096, 'x');
+    constexpr int kFlushes = 200;
+    const auto start = SteadyClock::now();
+    for (int i = 0; i < kFlushes; ++i) {
+        if (::write(fd, block.data(), block.size()) < 0 || ::fdatasync(fd) != 0) break;
+    }
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    ::close(fd);
+    std::filesystem::remove(path);
+    return kFlushes / seconds;
+#endif
+}
+
+struct Setting {
+    const char* name;
+    bool fullSync;
+    bool groupCommit;
+};
+
 double percentile(const std::vector<double>& sorted, double p) {
     if (sorted.empty()) return 0;
     const auto index = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
@@ -96,15 +132,28 @@ int main(int argc, char** argv) {
 
     // A frozen clock keeps every bet inside one open slot, however long the run takes.
     const auto frozen = std::chrono::system_clock::now();
-    vl::server::ServerOptions options;
-    options.dbPath = (dir / "bench.db").string();
-    options.port = 0;
-    options.fastHashing = true;
-    options.clock = [frozen] { return frozen; };
     const std::string password = "bench-" + std::to_string(std::random_device{}());
+    const Setting settings[] = {
+        {"before: NORMAL, commit each", false, false},
+        {"FULL, commit each", true, false},
+        {"durable: FULL, group commit", true, true},
+    };
 
+    std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per round)\n", total);
+    std::printf("floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync)\n",
+                flushesPerSecond(dir));
+    std::printf("%-28s %8s %8s %10s %10s %10s %9s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
+                "p99 ms", "failed");
     int failures = 0;
-    {
+    int round_ = 0;
+    for (const auto& setting : settings) {
+        vl::server::ServerOptions options;
+        options.dbPath = (dir / ("bench-" + std::to_string(round_++) + ".db")).string();
+        options.port = 0;
+        options.fastHashing = true;
+        options.clock = [frozen] { return frozen; };
+        options.fullSync = setting.fullSync;
+        options.groupCommit = setting.groupCommit;
         vl::server::Server server(options);
         std::vector<std::string> users;
         for (int i = 0; i < 8; ++i) {
@@ -117,16 +166,13 @@ int main(int argc, char** argv) {
             tokens.push_back(login(port, u, password));
         const std::string betId = vl::server::Server::slotId(frozen, 0);
         std::atomic<int> nextToken{100000};
-
-        std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per round)\n",
-                    total);
-        std::printf("%8s %8s %10s %10s %10s %9s\n", "clients", "bets", "bets/s", "p50 ms", "p99 ms",
-                    "failed");
         for (const int clients : {1, 8}) {
             const Round r = run(port, clients, total / clients, tokens, users, betId, nextToken);
             failures += r.failures;
-            std::printf("%8d %8d %10.0f %10.3f %10.3f %9d\n", r.clients, r.bets, r.bets / r.seconds,
-                        percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99), r.failures);
+            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %9d\n", setting.name, r.clients, r.bets,
+                        r.bets / r.seconds, percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99),
+                        r.failures);
+            std::fflush(stdout);
         }
         server.stop();
     }

@@ -7,7 +7,7 @@
 namespace vl::server {
 namespace {
 
-// Bounds how long the first request of a batch waits for the last one's work.
+// Bounds how long the first request of a batch waits for the others' work.
 constexpr size_t kMaxBatch = 256;
 
 // The writer whose work runs on this thread right now.
@@ -19,51 +19,41 @@ Writer::Writer(Db& db, bool grouped, std::function<void()> afterRollback)
     : m_db(db)
     , m_grouped(grouped)
     , m_afterRollback(std::move(afterRollback)) {
-    if (m_grouped) m_thread = std::thread([this] { loop(); });
-}
-
-Writer::~Writer() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
 }
 
 void Writer::submit(std::function<void()> work) {
-    // Work that writes again from inside the writer is already inside a savepoint.
+    // Work that writes again from inside a unit is already inside its savepoint.
     if (t_running == this) return work();
 
-    Job job{std::move(work), nullptr, {}};
-    auto done = job.done.get_future();
-    if (m_grouped) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping) throw DbError("the database is closing");
-            m_queue.push_back(&job);
-        }
-        m_wake.notify_one();
-        done.wait();
-    } else {
-        std::lock_guard lock(m_mutex);
-        runBatch({&job});
-    }
-    if (job.error) std::rethrow_exception(job.error);
-}
-
-void Writer::loop() {
+    Job job{std::move(work), nullptr, false};
     std::unique_lock lock(m_mutex);
-    while (true) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-        if (m_queue.empty()) return;
-        const size_t n = std::min(m_queue.size(), kMaxBatch);
+    m_queue.push_back(&job);
+    while (!job.finished) {
+        if (m_leading) {
+            m_finished.wait(lock);
+            continue;
+        }
+        m_leading = true;
+        const size_t n = m_grouped ? std::min(m_queue.size(), kMaxBatch) : 1;
         std::vector<Job*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         lock.unlock();
-        runBatch(batch);
+        try {
+            runBatch(batch);
+        } catch (...) {
+            // Only bookkeeping can throw here; no caller may go on believing its work was saved.
+            for (Job* failed : batch)
+                if (!failed->error) failed->error = std::current_exception();
+        }
         lock.lock();
+        for (Job* done : batch)
+            done->finished = true;
+        m_leading = false;
+        // Followers learn their work is done, and one of those still queued leads next.
+        m_finished.notify_all();
     }
+    lock.unlock();
+    if (job.error) std::rethrow_exception(job.error);
 }
 
 void Writer::rollbackAll() {
@@ -74,7 +64,11 @@ void Writer::rollbackAll() {
             // SQLite rolls back by itself on the next statement when it could not here.
         }
     }
-    if (m_afterRollback) m_afterRollback();
+    try {
+        if (m_afterRollback) m_afterRollback();
+    } catch (...) {
+        // The cache is read back again after the next rollback; the batch's callers hear of the loss.
+    }
 }
 
 void Writer::runBatch(const std::vector<Job*>& jobs) {
@@ -132,8 +126,6 @@ void Writer::runBatch(const std::vector<Job*>& jobs) {
                 job->error = error;
         }
     }
-    for (Job* job : jobs)
-        job->done.set_value();
 }
 
 } // namespace vl::server

@@ -3,10 +3,8 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -15,16 +13,16 @@ namespace vl::server {
 class Db;
 
 // Every change to the database goes through here, on one connection.
-// Grouped: one thread takes all requests waiting, runs each in its own savepoint inside one
-// transaction and commits once, so the lot costs one disk flush; each caller returns only after
-// that commit. A request that fails rolls back its own savepoint and leaves the others alone.
-// Not grouped: callers take turns, one transaction and one flush each.
+// Grouped: whichever caller finds the connection free becomes the leader: it takes every request
+// waiting (its own included), runs each in its own savepoint inside one transaction and commits
+// once, so the lot costs one disk flush. Each caller returns only after the commit holding its
+// work. A request that fails rolls back its own savepoint and leaves the others alone. A lone
+// request runs on its own thread, with no hand-over. Not grouped: one request per commit.
 class Writer {
 public:
     // afterRollback runs on the writing thread whenever a whole transaction was lost, so state
     // cached in memory can be read back from the database.
     Writer(Db& db, bool grouped, std::function<void()> afterRollback);
-    ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -45,11 +43,10 @@ private:
     struct Job {
         std::function<void()> work;
         std::exception_ptr error;
-        std::promise<void> done;
+        bool finished = false; // guarded by m_mutex
     };
 
     void submit(std::function<void()> work);
-    void loop();
     // Runs the jobs in order, each in a savepoint, committing them together where possible.
     void runBatch(const std::vector<Job*>& jobs);
     void rollbackAll();
@@ -58,10 +55,9 @@ private:
     const bool m_grouped;
     std::function<void()> m_afterRollback;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::condition_variable m_finished;
     std::vector<Job*> m_queue;
-    bool m_stopping = false;
-    std::thread m_thread;
+    bool m_leading = false;
 };
 
 } // namespace vl::server
