@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -125,7 +126,9 @@ double percentile(const std::vector<double>& sorted, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int total = argc > 1 ? std::max(8, std::atoi(argv[1])) : 4000;
+    const int total = argc > 1 ? std::max(24, std::atoi(argv[1])) : 4000;
+    // Rounds of the settings take turns, so a busy moment of the machine does not land on one alone.
+    constexpr int kTurns = 3;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("vl-server-bench-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
@@ -138,44 +141,71 @@ int main(int argc, char** argv) {
         {"FULL, commit each", true, false},
         {"durable: FULL, group commit", true, true},
     };
-
-    std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per round)\n", total);
-    std::printf("floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync)\n",
-                flushesPerSecond(dir));
-    std::printf("%-28s %8s %8s %10s %10s %10s %9s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
-                "p99 ms", "failed");
-    int failures = 0;
-    int round_ = 0;
+    struct Target {
+        std::unique_ptr<vl::server::Server> server;
+        int port = 0;
+        std::vector<std::string> users;
+        std::vector<std::string> tokens;
+        std::atomic<int> nextToken{100000};
+        Round totals[2];
+    };
+    std::vector<std::unique_ptr<Target>> targets;
     for (const auto& setting : settings) {
+        auto t = std::make_unique<Target>();
         vl::server::ServerOptions options;
-        options.dbPath = (dir / ("bench-" + std::to_string(round_++) + ".db")).string();
+        options.dbPath = (dir / ("bench-" + std::to_string(targets.size()) + ".db")).string();
         options.port = 0;
         options.fastHashing = true;
         options.clock = [frozen] { return frozen; };
         options.fullSync = setting.fullSync;
         options.groupCommit = setting.groupCommit;
-        vl::server::Server server(options);
-        std::vector<std::string> users;
+        t->server = std::make_unique<vl::server::Server>(options);
         for (int i = 0; i < 8; ++i) {
-            users.push_back("VLBENCH" + std::to_string(i));
-            server.createAgent(users.back(), password, "0000", 1'000'000'000);
+            t->users.push_back("VLBENCH" + std::to_string(i));
+            t->server->createAgent(t->users.back(), password, "0000", 1'000'000'000);
         }
-        const int port = server.start();
-        std::vector<std::string> tokens;
-        for (const auto& u : users)
-            tokens.push_back(login(port, u, password));
-        const std::string betId = vl::server::Server::slotId(frozen, 0);
-        std::atomic<int> nextToken{100000};
-        for (const int clients : {1, 8}) {
-            const Round r = run(port, clients, total / clients, tokens, users, betId, nextToken);
+        t->port = t->server->start();
+        for (const auto& u : t->users)
+            t->tokens.push_back(login(t->port, u, password));
+        targets.push_back(std::move(t));
+    }
+
+    std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per row in %d turns)\n",
+                total, kTurns);
+    std::printf("floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
+                flushesPerSecond(dir));
+    const std::string betId = vl::server::Server::slotId(frozen, 0);
+    const int clientCounts[2] = {1, 8};
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (int c = 0; c < 2; ++c) {
+            for (auto& t : targets) {
+                const int clients = clientCounts[c];
+                const Round r = run(t->port, clients, total / kTurns / clients, t->tokens, t->users, betId,
+                                    t->nextToken);
+                Round& sum = t->totals[c];
+                sum.clients = clients;
+                sum.bets += r.bets;
+                sum.failures += r.failures;
+                sum.seconds += r.seconds;
+                sum.latenciesMs.insert(sum.latenciesMs.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+            }
+        }
+    }
+    std::printf("floor: this disk flushes %.0f times/s one at a time after the run\n", flushesPerSecond(dir));
+    std::printf("%-28s %8s %8s %10s %10s %10s %9s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
+                "p99 ms", "failed");
+    int failures = 0;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        for (auto& r : targets[i]->totals) {
+            std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
             failures += r.failures;
-            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %9d\n", setting.name, r.clients, r.bets,
+            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %9d\n", settings[i].name, r.clients, r.bets,
                         r.bets / r.seconds, percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99),
                         r.failures);
-            std::fflush(stdout);
         }
-        server.stop();
+        targets[i]->server->stop();
     }
+    targets.clear();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return failures == 0 ? 0 : 1;
