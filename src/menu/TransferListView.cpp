@@ -49,15 +49,41 @@ void TransferListView::setWindowWidth(int windowWidth) {
     measure();
 }
 
+std::array<QString, 3> TransferListView::values(int row) const {
+    const Json& record = m_controller->transferList.get().at(size_t(row));
+    return {TransferListController::valueText(record, m_counterpartKey),
+            TransferListController::valueText(record, "amount"), TransferListController::valueText(record, "type")};
+}
+
+QString TransferListView::id(int row) const {
+    return TransferListController::idText(m_controller->transferList.get().at(size_t(row)));
+}
+
 void TransferListView::rebuildRows() {
-    const std::vector<Json>& records = m_controller->transferList.get();
-    m_rows.clear();
-    m_rows.reserve(records.size());
-    for (const Json& record : records)
-        m_rows.push_back(Row{TransferListController::idText(record),
-                             {TransferListController::valueText(record, m_counterpartKey),
-                              TransferListController::valueText(record, "amount"),
-                              TransferListController::valueText(record, "type")}});
+    // One cheap pass: the length of each value in characters, keeping the
+    // few longest per column to measure in pixels.
+    constexpr size_t keep = 8;
+    const char* keys[3] = {m_counterpartKey, "amount", "type"};
+    std::array<size_t, 3> longest{};
+    std::array<std::vector<const Json*>, 3> picked;
+    for (const Json& record : m_controller->transferList.get()) {
+        for (size_t c = 0; c < 3; ++c) {
+            const auto it = record.find(keys[c]);
+            const bool absent = it == record.end();
+            size_t length = 4; // "null"
+            if (!absent) length = it->is_string() ? it->get_ref<const std::string&>().size() : it->dump().size();
+            if (length < longest[c]) continue;
+            if (length > longest[c]) {
+                longest[c] = length;
+                picked[c].clear();
+            }
+            if (picked[c].size() < keep) picked[c].push_back(absent ? nullptr : &*it);
+        }
+    }
+    for (size_t c = 0; c < 3; ++c) {
+        m_longest[c].clear();
+        for (const Json* v : picked[c]) m_longest[c].push_back(v ? json::displayText(*v) : QStringLiteral("null"));
+    }
     measure();
 }
 
@@ -71,9 +97,8 @@ void TransferListView::measure() {
     const QFontMetrics fm(m_font);
     m_rowHeight = fm.height() + 2 * padY;
     m_widest = {};
-    for (const Row& row : m_rows)
-        for (size_t c = 0; c < row.values.size(); ++c)
-            m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row.values[c]));
+    for (size_t c = 0; c < m_longest.size(); ++c)
+        for (const QString& v : m_longest[c]) m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(v));
 
     const QSize view = viewport()->size();
     verticalScrollBar()->setRange(0, std::max(0, rowCount() * m_rowHeight - view.height()));
@@ -118,12 +143,12 @@ void TransferListView::resizeEvent(QResizeEvent* e) {
 }
 
 QStringList TransferListView::rowValues(int row) const {
-    const Row& r = m_rows.at(size_t(row));
-    return {r.values[0], r.values[1], r.values[2]};
+    const std::array<QString, 3> v = values(row);
+    return {v[0], v[1], v[2]};
 }
 
 bool TransferListView::isRowSelected(int row) const {
-    return m_selected.contains(m_rows.at(size_t(row)).id);
+    return m_selected.contains(id(row));
 }
 
 QRect TransferListView::rowRect(int row) const {
@@ -134,7 +159,7 @@ QRect TransferListView::rowRect(int row) const {
 void TransferListView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
-    if (m_rows.empty()) return;
+    if (rowCount() == 0) return;
     p.setFont(m_font);
     p.setPen(Qt::black);
 
@@ -145,17 +170,17 @@ void TransferListView::paintEvent(QPaintEvent*) {
         const QRect box = rowRect(i);
         if (isRowSelected(i)) p.fillRect(box, selectedColor);
         const std::array<QRect, 3> cell = cells(box);
-        const Row& r = m_rows[size_t(i)];
-        p.drawText(cell[0], Qt::AlignLeft | Qt::AlignVCenter, r.values[0]);
-        p.drawText(cell[1], Qt::AlignCenter, r.values[1]);
-        p.drawText(cell[2], Qt::AlignRight | Qt::AlignVCenter, r.values[2]);
+        const std::array<QString, 3> v = values(i);
+        p.drawText(cell[0], Qt::AlignLeft | Qt::AlignVCenter, v[0]);
+        p.drawText(cell[1], Qt::AlignCenter, v[1]);
+        p.drawText(cell[2], Qt::AlignRight | Qt::AlignVCenter, v[2]);
     }
 }
 
 void TransferListView::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || m_rows.empty()) return;
+    if (e->button() != Qt::LeftButton || rowCount() == 0) return;
     const int row = (int(e->position().y()) + verticalScrollBar()->value()) / m_rowHeight;
-    if (row >= 0 && row < rowCount()) m_controller->addToSelectedRecievable(m_rows[size_t(row)].id);
+    if (row >= 0 && row < rowCount()) m_controller->addToSelectedRecievable(id(row));
 }
 
 } // namespace vl

@@ -15,7 +15,8 @@ namespace vl {
 
 // A white box listing transfer records, one painted row each: the other
 // agent's account, the amount and the type. Only the rows in sight are
-// painted, so long lists stay light; a click toggles the row's selection.
+// turned into text and painted, so a list of any length costs one light
+// pass when it arrives; a click toggles the row's selection.
 class TransferListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -27,7 +28,7 @@ public:
     void setWindowWidth(int windowWidth);
 
     TransferListController* controller() const { return m_controller; }
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return int(m_controller->transferList.get().size()); }
     QStringList rowValues(int row) const;
     bool isRowSelected(int row) const;
     // The row's box in viewport coordinates, scrolling applied.
@@ -48,11 +49,8 @@ protected:
     }
 
 private:
-    struct Row {
-        QString id;
-        std::array<QString, 3> values;
-    };
-
+    std::array<QString, 3> values(int row) const;
+    QString id(int row) const;
     void rebuildRows();
     void rebuildSelection();
     void measure();
@@ -61,7 +59,9 @@ private:
 
     TransferListController* m_controller;
     const char* m_counterpartKey;
-    std::vector<Row> m_rows;
+    // Per column, the longest values seen when the list arrived: only they
+    // are measured.
+    std::array<std::vector<QString>, 3> m_longest;
     QSet<QString> m_selected;
     QFont m_font;
     int m_rowHeight = 20;
