@@ -1,8 +1,10 @@
 // Large answers: the whole client logged in on a 1280x720 menu (offscreen)
 // against a scripted server on 127.0.0.1, then one menu refresh whose
 // answers are about 5 MB each. Per case, in its own process: time until the
-// answer is on screen, the longest the window went without handling events
-// (a 1 ms timer watches the gaps), and the peak memory growth. Beside them
+// answer is on screen, the CPU time the window's thread spent meanwhile, the
+// longest the window went without handling events (a 1 ms timer watches the
+// gaps; on a busy machine this includes waiting for a core), and the peak
+// memory growth. Beside them
 // the floor measured in the same run: a bare parse of the same body.
 //
 //   velvet-lantern-answer-bench
@@ -21,9 +23,18 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 
 namespace {
+
+// CPU time of the calling thread: what the window's thread spent, whatever
+// else the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double rssMb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -63,7 +74,7 @@ int child(int argc, char* argv[], const QString& kase) {
         t.start();
         const vl::Json j = vl::Json::parse(body);
         const double ms = t.nsecsElapsed() / 1e6;
-        std::printf("%.1f %.1f %.1f\n", ms, ms, rssMb("VmHWM:") - before);
+        std::printf("%.1f %.1f %.1f %.1f\n", ms, ms, ms, rssMb("VmHWM:") - before);
         return 0;
     }
 
@@ -95,6 +106,7 @@ int child(int argc, char* argv[], const QString& kase) {
         last = now;
     });
     clock.start();
+    const double cpu0 = threadCpuMs();
     watch.start(1);
     a.app.registry().find<vl::MenuController>()->refreshData();
     const bool shown = QTest::qWaitFor(
@@ -104,9 +116,10 @@ int child(int argc, char* argv[], const QString& kase) {
         },
         60000);
     const double ms = clock.nsecsElapsed() / 1e6;
+    const double cpu = threadCpuMs() - cpu0;
     QTest::qWait(50);
     if (!shown) std::fprintf(stderr, "rows %d of %zu\n", rows ? rows->rowCount() : -1, count);
-    std::printf("%.1f %.1f %.1f\n", shown ? ms : -1.0, worst / 1e6, rssMb("VmHWM:") - before);
+    std::printf("%.1f %.1f %.1f %.1f\n", shown ? ms : -1.0, cpu, worst / 1e6, rssMb("VmHWM:") - before);
     return 0;
 }
 
@@ -118,7 +131,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     std::printf("one menu refresh with 5 MB answers (both lists, or the agent record)\n");
-    std::printf("%-34s %10s %14s %16s\n", "", "shown (ms)", "longest stall", "peak growth (MB)");
+    std::printf("%-34s %10s %16s %14s %16s\n", "", "shown (ms)", "UI thread CPU", "longest stall",
+                "peak growth (MB)");
     const char* cases[][2] = {{"floor-list", "floor: bare parse of the list"},
                               {"list", "transfer list, real records"},
                               {"floor-empty-objects", "floor: bare parse of {} list"},
@@ -131,12 +145,13 @@ int main(int argc, char* argv[]) {
                 {QStringLiteral("--child"), QString::fromLatin1(kase)});
         p.waitForFinished(120000);
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 3) {
+        if (f.size() != 4) {
             std::printf("%-34s failed (exit %d) %s\n", title, p.exitCode(),
                         p.readAllStandardError().right(300).constData());
             continue;
         }
-        std::printf("%-34s %10s %14s %16s\n", title, f[0].constData(), f[1].constData(), f[2].constData());
+        std::printf("%-34s %10s %16s %14s %16s\n", title, f[0].constData(), f[1].constData(), f[2].constData(),
+                    f[3].constData());
     }
     return 0;
 }

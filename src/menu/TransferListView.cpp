@@ -6,10 +6,21 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <charconv>
 
 namespace vl {
 
 namespace {
+// Characters of a value as a row shows it, without building the text for
+// the common kinds.
+size_t textLength(const Json& v) {
+    char digits[24];
+    if (v.is_string()) return v.get_ref<const std::string&>().size();
+    if (v.is_number_unsigned()) return size_t(std::to_chars(digits, digits + 24, v.get<quint64>()).ptr - digits);
+    if (v.is_number_integer()) return size_t(std::to_chars(digits, digits + 24, v.get<qint64>()).ptr - digits);
+    return v.dump().size();
+}
+
 constexpr int padX = 5;
 constexpr int padY = 4;
 constexpr int columnGap = 16;
@@ -71,7 +82,7 @@ void TransferListView::rebuildRows() {
             const auto it = record.find(keys[c]);
             const bool absent = it == record.end();
             size_t length = 4; // "null"
-            if (!absent) length = it->is_string() ? it->get_ref<const std::string&>().size() : it->dump().size();
+            if (!absent) length = textLength(*it);
             if (length < longest[c]) continue;
             if (length > longest[c]) {
                 longest[c] = length;
