@@ -47,5 +47,9 @@ struct Scene {
 // Scenes of each room, gathered by the snapshot program.
 std::vector<Scene> sessionScenes();
 std::vector<Scene> menuScenes();
+std::vector<Scene> zozuvScenes();
+
+// Where the pictures go.
+QString outputDir();
 
 } // namespace vlsnap
