@@ -41,7 +41,13 @@ DialogWidget::DialogWidget(NumberMakerForm& form, AddNumbersController& slip, st
         " QLineEdit { background: #fbf4e2; color: #1a0a10; border: 2px solid #e2b254; border-radius: 6px;"
         " padding: 4px 8px; font: bold 16px 'DejaVu Sans'; }"
         " QPushButton { background: #2a0a1c; color: white; border: 2px solid #e2b254; border-radius: 8px;"
-        " padding: 6px 18px; font: bold 15px 'DejaVu Sans'; }"));
+        " padding: 6px 18px; font: bold 15px 'DejaVu Sans'; }"
+        " QRadioButton::indicator, QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid "
+        "#e2b254;"
+        " background: #fbf4e2; }"
+        " QRadioButton::indicator { border-radius: 9px; } QCheckBox::indicator { border-radius: 3px; }"
+        " QRadioButton::indicator:checked, QCheckBox::indicator:checked { background: #e2b254; }"
+        " #caption { font: bold 12px 'DejaVu Sans'; color: #e2b254; }"));
     m_combine = new QRadioButton(QStringLiteral("COMBINE MAKER"), panel);
     m_jodi = new QRadioButton(QStringLiteral("JODI MAKER"), panel);
     m_combine->setObjectName(QStringLiteral("combineMaker"));
@@ -68,11 +74,24 @@ DialogWidget::DialogWidget(NumberMakerForm& form, AddNumbersController& slip, st
     modes->addWidget(m_combine);
     modes->addWidget(m_jodi);
     layout->addLayout(modes);
+    // Each field under its caption; the caption goes with its field.
+    auto captioned = [panel](QLineEdit* edit, const QString& caption) {
+        auto* box = new QWidget(panel);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(3);
+        auto* label = new QLabel(caption, box);
+        label->setObjectName(QStringLiteral("caption"));
+        v->addWidget(label);
+        v->addWidget(edit);
+        return box;
+    };
     auto* values = new QHBoxLayout;
-    values->addWidget(m_valueA);
-    values->addWidget(m_valueB);
+    values->addWidget(captioned(m_valueA, QStringLiteral("VALUE A")));
+    m_valueBBox = captioned(m_valueB, QStringLiteral("VALUE B"));
+    values->addWidget(m_valueBBox);
     layout->addLayout(values);
-    layout->addWidget(m_points);
+    layout->addWidget(captioned(m_points, QStringLiteral("POINTS")));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_calculate);
     buttons->addWidget(m_close);
@@ -104,7 +123,7 @@ void DialogWidget::setWindowSize(QSize window) {
 void DialogWidget::refresh() {
     m_combine->setChecked(m_form.combineSelected.get());
     m_jodi->setChecked(m_form.jodiSelected.get());
-    m_valueB->setVisible(m_form.showsValueB());
+    m_valueBBox->setVisible(m_form.showsValueB());
     m_self->setVisible(m_form.showsSelfBox());
     m_self->setChecked(m_form.includeSelf());
     m_totals->setText(m_form.totalsLine());

@@ -40,6 +40,7 @@ private:
     QRadioButton* m_jodi;
     QLineEdit* m_valueA;
     QLineEdit* m_valueB;
+    QWidget* m_valueBBox;
     QLineEdit* m_points;
     QPushButton* m_calculate;
     QPushButton* m_close;

@@ -273,9 +273,10 @@ void Vavaz100UR::layoutParts() {
     const QFont buttonFont = f.boldFont(0.011);
     m_view->setFont(buttonFont);
     m_print->setFont(buttonFont);
-    m_view->setGeometry(f.fromRight(0.195, 0.1, 0.07, 0.04));
-    m_sound->setGeometry(f.fromRight(0.195, 0.15, 0.07, 0.07));
-    m_print->setGeometry(f.fromRight(0.195, 0.24, 0.07, 0.04));
+    // Narrow enough to stay clear of the pot's place to their left.
+    m_view->setGeometry(f.fromRight(0.195, 0.1, 0.045, 0.04));
+    m_sound->setGeometry(f.fromRight(0.195, 0.15, 0.045, 0.07));
+    m_print->setGeometry(f.fromRight(0.195, 0.24, 0.045, 0.04));
     m_matka->setGeometry(f.fromRight(0.245, 0.23, 0.145, 0.18));
     if (m_dialog) {
         m_dialog->setWindowSize(size());

@@ -91,7 +91,7 @@ std::vector<Scene> zozuvScenes() {
              game->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
              k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
              // The ticket file beside the pictures; scripts/snapshots turns it into a PNG.
-             const QString pdf = QStringLiteral("%1/zozuv100-ticket-%2x%3.pdf")
+             const QString pdf = QStringLiteral("%1/zozuv100-ticket-page-%2x%3.pdf")
                                      .arg(outputDir())
                                      .arg(game->width())
                                      .arg(game->height());
