@@ -23,8 +23,10 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -86,6 +88,17 @@ protected:
     }
 };
 
+// Runs the event loop, idle, for the given time; returns the CPU share used.
+double idleCpuPercent(int seconds) {
+    const double t0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (cpuSeconds() - t0) / (double(wall.elapsed()) / 1000) * 100;
+}
+
 void settle() {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -111,12 +124,7 @@ int main(int argc, char* argv[]) {
     settle();
 
     // Idle floor first: the menu alone.
-    double t0 = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    while (wall.elapsed() < idleSeconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 200);
-    const double menuCpu = (cpuSeconds() - t0) / (double(wall.elapsed()) / 1000) * 100;
+    const double menuCpu = idleCpuPercent(idleSeconds);
 
     client.top()->findChild<QAbstractButton*>(QStringLiteral("zozuv100"))->click();
     auto* screen = qobject_cast<vl::Vavaz100UR*>(client.top());
@@ -125,11 +133,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     settle();
-    t0 = cpuSeconds();
-    wall.restart();
-    while (wall.elapsed() < idleSeconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 200);
-    const double gameCpu = (cpuSeconds() - t0) / (double(wall.elapsed()) / 1000) * 100;
+    const double gameCpu = idleCpuPercent(idleSeconds);
 
     // Board taps: every cell of the first rows in turn, 200 presses.
     PaintCount gamePaints;
