@@ -2,6 +2,7 @@
 
 #include "Navigation.h"
 #include "Navigator.h"
+#include "derir100/Vavaz100UR.h"
 #include "menu/Menu.h"
 #include "session/Login.h"
 #include "ui/Fractions.h"
@@ -63,7 +64,7 @@ QWidget* AppRoutes::build(const QString& route, AppContext& ctx, Navigator& nav,
     }
     if (route == routes::menu) return new Menu(ctx, nav, parent);
     if (route == routes::duzirOviri) return new GamePlaceholder(QStringLiteral("Duzir Oviri"), ctx, parent);
-    if (route == routes::vavaz100) return new GamePlaceholder(QStringLiteral("Zozuv 100"), ctx, parent);
+    if (route == routes::vavaz100) return new Vavaz100UR(ctx, parent);
     qFatal("unknown route");
 }
 

@@ -11,7 +11,7 @@
 namespace vltest {
 
 // The whole client in a 1280x720 window against a base URL, with recording
-// sound players and print dialog.
+// sound players and print dialog; the system clock unless one is given.
 struct TestApp {
     explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720),
                      std::shared_ptr<vl::Clock> clock = nullptr)

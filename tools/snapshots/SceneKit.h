@@ -48,5 +48,9 @@ struct Scene {
 std::vector<Scene> sessionScenes();
 std::vector<Scene> menuScenes();
 std::vector<Scene> reportScenes();
+std::vector<Scene> zozuvScenes();
+
+// Where the pictures go.
+QString outputDir();
 
 } // namespace vlsnap

@@ -9,6 +9,14 @@
 
 namespace vlsnap {
 
+namespace {
+QString g_outputDir;
+}
+
+QString outputDir() {
+    return g_outputDir;
+}
+
 void SceneKit::loginAs(const std::string& agentJson) {
     server.onJson("/agent/login", R"({"isAuth":true,"agent":)" + agentJson + "}");
     auto* session = app.registry().find<vl::LoginController>();
@@ -42,11 +50,14 @@ int main(int argc, char* argv[]) {
     const QString outDir = args.value(1, QStringLiteral("build/snapshots"));
     const QString filter = args.value(2);
     QDir().mkpath(outDir);
+    vlsnap::g_outputDir = outDir;
 
     std::vector<vlsnap::Scene> scenes = vlsnap::sessionScenes();
     for (auto& s : vlsnap::menuScenes())
         scenes.push_back(std::move(s));
     for (auto& s : vlsnap::reportScenes())
+        scenes.push_back(std::move(s));
+    for (auto& s : vlsnap::zozuvScenes())
         scenes.push_back(std::move(s));
 
     int written = 0;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "NumberEntry.h"
+#include "app/AppContext.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace vl {
+
+class AddNumbersController;
+class DialogWidget;
+class LoginController;
+class ImageButton;
+class Matka;
+class NumberScreenState;
+
+// The "/vavaz100UR" screen: the painted number board with the stakes of
+// the slip, the chips, the countdown, balance, winnings and results, and the
+// game's buttons. Paints only what changed, so a tap costs a few small
+// rectangles.
+class Vavaz100UR : public QWidget {
+    Q_OBJECT
+public:
+    explicit Vavaz100UR(AppContext& ctx, QWidget* parent = nullptr);
+    ~Vavaz100UR() override;
+
+    NumberScreenState& state() const { return *m_state; }
+    // Lays out the ticket of entries (sorted) with its ID and prints it.
+    // Yields the ticket file's path.
+    QCoro::Task<QString> printWidget(NumberSlip entries, QString ticketId);
+
+    // Texts of the figures as painted.
+    QString countdownText() const;
+    QStringList lastWinnerTexts() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    enum Figure { Balance, Countdown, Winnings, Latest, LastWinners, PointsTotal, Message, FigureCount };
+
+    void layoutParts();
+    QRect figureRect(Figure f) const;
+    void paintFigure(QPainter& p, Figure f);
+    void shadeNumber(QPainter& p, const QString& key, qint64 points) const;
+    QRect markerRect(const QString& key) const;
+    void slipChanged();
+    void closingChanged();
+    void showMakerDialog();
+
+    AppContext& m_ctx;
+    NumberScreenState* m_state;
+    QPointer<LoginController> m_session;
+    QPointer<AddNumbersController> m_slip;
+    QHash<QString, qint64> m_shown; // board stakes as last painted
+    ImageButton* m_cancelBet;
+    ImageButton* m_cancelAll;
+    ImageButton* m_close;
+    ImageButton* m_exit;
+    QAbstractButton* m_take;
+    ImageButton* m_betOk;
+    ImageButton* m_cmjm;
+    QPushButton* m_view;
+    QPushButton* m_print;
+    QAbstractButton* m_sound;
+    Matka* m_matka;
+    DialogWidget* m_dialog = nullptr;
+};
+
+} // namespace vl

@@ -1,0 +1,65 @@
+#pragma once
+
+// The reference server in this process, and a client window against it.
+#include "TestApp.h"
+#include "session/Login.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <vl_server/Server.h>
+
+namespace e2e {
+
+using namespace std::chrono;
+
+const std::string kPassword = "e2e-pass";
+const std::string kPin = "1357";
+
+// A reference server on an ephemeral port whose clock the test moves.
+struct LiveServer {
+    QTemporaryDir dir;
+    std::atomic<system_clock::rep> now{system_clock::now().time_since_epoch().count()};
+    std::unique_ptr<vl::server::Server> server;
+
+    LiveServer() {
+        vl::server::ServerOptions o;
+        o.dbPath = dir.filePath(QStringLiteral("e2e.db")).toStdString();
+        o.port = 0;
+        o.fastHashing = true;
+        o.clock = [this] { return system_clock::time_point(system_clock::duration(now.load())); };
+        o.drawResult = [](int betType, const std::string&) { return betType == 0 ? 42 : 5; };
+        server = std::make_unique<vl::server::Server>(o);
+        server->seedDemo(kPassword, kPin);
+        server->start();
+    }
+    QString baseUrl() const { return QString::fromStdString(server->baseUrl()); }
+    system_clock::time_point time() const {
+        return system_clock::time_point(system_clock::duration(now.load()));
+    }
+    void advance(system_clock::duration d) { now += d.count(); }
+    void set(const QDateTime& t) {
+        now = duration_cast<system_clock::duration>(milliseconds(t.toMSecsSinceEpoch())).count();
+    }
+};
+
+struct Client : vltest::TestApp {
+    explicit Client(const LiveServer& s, std::shared_ptr<vl::Clock> clock = nullptr)
+        : TestApp(s.baseUrl(), true, QSize(1280, 720), std::move(clock)) {}
+
+    void loginThroughTheScreen(const QString& account, const QString& password) {
+        auto* login = qobject_cast<vl::Login*>(top());
+        QVERIFY(login);
+        login->accountField()->setFocus();
+        QTest::keyClicks(login->accountField(), account);
+        login->passwordField()->setFocus();
+        QTest::keyClicks(login->passwordField(), password);
+        QTest::mouseClick(login->findChild<QAbstractButton*>(QStringLiteral("enter")), Qt::LeftButton);
+    }
+};
+
+} // namespace e2e
