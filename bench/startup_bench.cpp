@@ -69,7 +69,7 @@ public:
 // the first paint has warmed the picture cache.
 int repaint(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    vl::MyApp root({QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/user")), nullptr, nullptr, false});
+    vl::MyApp root({QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/user")), nullptr, nullptr, false, nullptr});
     root.resize(1920, 1080);
     root.show();
     QImage frame(root.size(), QImage::Format_ARGB32_Premultiplied);
@@ -95,7 +95,7 @@ int child(int argc, char* argv[], const QString& mode) {
         w.show();
         return app.exec();
     }
-    vl::MyApp root({QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/user")), nullptr, nullptr, true});
+    vl::MyApp root({QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/user")), nullptr, nullptr, true, nullptr});
     root.resize(1280, 720);
     FirstPaint fp(root.navigator().topWidget());
     root.show();

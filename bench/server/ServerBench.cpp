@@ -1,4 +1,7 @@
-// Bet placements per second against an in-process server on loopback, with 1 and 8 clients.
+// Bet placements per second against an in-process server on loopback, with 1 and 8 clients, for
+// the durable setting (every answer flushed to disk first, concurrent requests committed together)
+// beside the former one (synchronous=NORMAL, one commit per request), with the disk's own flush
+// rate as the floor.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -6,11 +9,17 @@
 #include <filesystem>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 #include <vl_server/Server.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -80,6 +89,34 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
     return round;
 }
 
+// Small writes each followed by a flush, one at a time: what one commit per request can reach at best.
+double flushesPerSecond(const std::filesystem::path& dir) {
+#ifdef _WIN32
+    (void)dir;
+    return 0;
+#else
+    const auto path = dir / "flush-probe";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return 0;
+    const std::string block(4096, 'x');
+    constexpr int kFlushes = 200;
+    const auto start = SteadyClock::now();
+    for (int i = 0; i < kFlushes; ++i) {
+        if (::write(fd, block.data(), block.size()) < 0 || ::fdatasync(fd) != 0) break;
+    }
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    ::close(fd);
+    std::filesystem::remove(path);
+    return kFlushes / seconds;
+#endif
+}
+
+struct Setting {
+    const char* name;
+    bool fullSync;
+    bool groupCommit;
+};
+
 double percentile(const std::vector<double>& sorted, double p) {
     if (sorted.empty()) return 0;
     const auto index = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
@@ -89,47 +126,86 @@ double percentile(const std::vector<double>& sorted, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int total = argc > 1 ? std::max(8, std::atoi(argv[1])) : 4000;
+    const int total = argc > 1 ? std::max(24, std::atoi(argv[1])) : 4000;
+    // Rounds of the settings take turns, so a busy moment of the machine does not land on one alone.
+    constexpr int kTurns = 3;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("vl-server-bench-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
 
     // A frozen clock keeps every bet inside one open slot, however long the run takes.
     const auto frozen = std::chrono::system_clock::now();
-    vl::server::ServerOptions options;
-    options.dbPath = (dir / "bench.db").string();
-    options.port = 0;
-    options.fastHashing = true;
-    options.clock = [frozen] { return frozen; };
     const std::string password = "bench-" + std::to_string(std::random_device{}());
-
-    int failures = 0;
-    {
-        vl::server::Server server(options);
+    const Setting settings[] = {
+        {"before: NORMAL, commit each", false, false},
+        {"FULL, commit each", true, false},
+        {"durable: FULL, group commit", true, true},
+    };
+    struct Target {
+        std::unique_ptr<vl::server::Server> server;
+        int port = 0;
         std::vector<std::string> users;
-        for (int i = 0; i < 8; ++i) {
-            users.push_back("VLBENCH" + std::to_string(i));
-            server.createAgent(users.back(), password, "0000", 1'000'000'000);
-        }
-        const int port = server.start();
         std::vector<std::string> tokens;
-        for (const auto& u : users)
-            tokens.push_back(login(port, u, password));
-        const std::string betId = vl::server::Server::slotId(frozen, 0);
         std::atomic<int> nextToken{100000};
-
-        std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per round)\n",
-                    total);
-        std::printf("%8s %8s %10s %10s %10s %9s\n", "clients", "bets", "bets/s", "p50 ms", "p99 ms",
-                    "failed");
-        for (const int clients : {1, 8}) {
-            const Round r = run(port, clients, total / clients, tokens, users, betId, nextToken);
-            failures += r.failures;
-            std::printf("%8d %8d %10.0f %10.3f %10.3f %9d\n", r.clients, r.bets, r.bets / r.seconds,
-                        percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99), r.failures);
+        Round totals[2];
+    };
+    std::vector<std::unique_ptr<Target>> targets;
+    for (const auto& setting : settings) {
+        auto t = std::make_unique<Target>();
+        vl::server::ServerOptions options;
+        options.dbPath = (dir / ("bench-" + std::to_string(targets.size()) + ".db")).string();
+        options.port = 0;
+        options.fastHashing = true;
+        options.clock = [frozen] { return frozen; };
+        options.fullSync = setting.fullSync;
+        options.groupCommit = setting.groupCommit;
+        t->server = std::make_unique<vl::server::Server>(options);
+        for (int i = 0; i < 8; ++i) {
+            t->users.push_back("VLBENCH" + std::to_string(i));
+            t->server->createAgent(t->users.back(), password, "0000", 1'000'000'000);
         }
-        server.stop();
+        t->port = t->server->start();
+        for (const auto& u : t->users)
+            t->tokens.push_back(login(t->port, u, password));
+        targets.push_back(std::move(t));
     }
+
+    std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per row in %d turns)\n",
+                total, kTurns);
+    std::printf("floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
+                flushesPerSecond(dir));
+    const std::string betId = vl::server::Server::slotId(frozen, 0);
+    const int clientCounts[2] = {1, 8};
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (int c = 0; c < 2; ++c) {
+            for (auto& t : targets) {
+                const int clients = clientCounts[c];
+                const Round r = run(t->port, clients, total / kTurns / clients, t->tokens, t->users, betId,
+                                    t->nextToken);
+                Round& sum = t->totals[c];
+                sum.clients = clients;
+                sum.bets += r.bets;
+                sum.failures += r.failures;
+                sum.seconds += r.seconds;
+                sum.latenciesMs.insert(sum.latenciesMs.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+            }
+        }
+    }
+    std::printf("floor: this disk flushes %.0f times/s one at a time after the run\n", flushesPerSecond(dir));
+    std::printf("%-28s %8s %8s %10s %10s %10s %9s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
+                "p99 ms", "failed");
+    int failures = 0;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        for (auto& r : targets[i]->totals) {
+            std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
+            failures += r.failures;
+            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %9d\n", settings[i].name, r.clients, r.bets,
+                        r.bets / r.seconds, percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99),
+                        r.failures);
+        }
+        targets[i]->server->stop();
+    }
+    targets.clear();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return failures == 0 ? 0 : 1;

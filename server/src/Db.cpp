@@ -17,8 +17,21 @@ Stmt::Stmt(sqlite3* db, std::string_view sql)
         fail(db, "prepare");
 }
 
+Stmt::Stmt(sqlite3* db, sqlite3_stmt* cached, bool* inUse)
+    : m_db(db)
+    , m_stmt(cached)
+    , m_inUse(inUse) {
+    *m_inUse = true;
+}
+
 Stmt::~Stmt() {
-    sqlite3_finalize(m_stmt);
+    if (m_inUse) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        *m_inUse = false;
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
 }
 
 Stmt& Stmt::bind(int index, std::int64_t value) {
@@ -79,7 +92,7 @@ bool Stmt::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-Db::Db(const std::string& path) {
+Db::Db(const std::string& path, DbOptions options) {
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
@@ -88,14 +101,33 @@ Db::Db(const std::string& path) {
         throw DbError("cannot open database " + path + ": " + message);
     }
     sqlite3_busy_timeout(m_db, 5000);
-    // WAL with NORMAL sync: a commit survives a process crash; only power loss can drop the last ones.
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
+    if (options.readOnly) exec("PRAGMA query_only=ON");
 }
 
 Db::~Db() {
+    for (auto& [sql, cached] : m_cache)
+        sqlite3_finalize(cached.stmt);
     sqlite3_close(m_db);
+}
+
+Stmt Db::prepare(std::string_view sql) {
+    auto it = m_cache.find(std::string(sql));
+    if (it == m_cache.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt, nullptr) != SQLITE_OK)
+            fail(m_db, "prepare");
+        it = m_cache.emplace(std::string(sql), Cached{stmt, false}).first;
+    }
+    if (it->second.inUse) return Stmt(m_db, sql);
+    return Stmt(m_db, it->second.stmt, &it->second.inUse);
+}
+
+bool Db::autocommit() const {
+    return sqlite3_get_autocommit(m_db) != 0;
 }
 
 void Db::exec(std::string_view sql) {
@@ -133,6 +165,23 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     m_db.exec("COMMIT");
     m_done = true;
+}
+
+ReadTransaction::ReadTransaction(Db& db)
+    : m_db(db) {
+    m_db.exec("BEGIN");
+}
+
+ReadTransaction::~ReadTransaction() {
+    try {
+        m_db.exec("COMMIT");
+    } catch (...) {
+        // Nothing was written: ending the read any way keeps the connection usable.
+        try {
+            m_db.exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
 }
 
 } // namespace vl::server

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,6 +20,8 @@ struct DbError : std::runtime_error {
 class Stmt {
 public:
     Stmt(sqlite3* db, std::string_view sql);
+    // Borrows a statement kept by Db; it is reset and handed back when this ends.
+    Stmt(sqlite3* db, sqlite3_stmt* cached, bool* inUse);
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -48,23 +51,42 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    bool* m_inUse = nullptr;
+};
+
+struct DbOptions {
+    // synchronous=FULL: a commit is flushed to disk before it returns. NORMAL only flushes at
+    // checkpoints, so a power cut can lose the newest commits (a process crash cannot).
+    bool fullSync = true;
+    // A connection that only reads (query_only); it still shares the WAL with the writer.
+    bool readOnly = false;
 };
 
 class Db {
 public:
-    explicit Db(const std::string& path);
+    explicit Db(const std::string& path, DbOptions options = {});
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
     void exec(std::string_view sql);
-    Stmt prepare(std::string_view sql) { return Stmt(m_db, sql); }
+    // Statements are prepared once per connection and reused; a statement still in use (a nested
+    // query with the same text) gets a fresh one.
+    Stmt prepare(std::string_view sql);
     std::int64_t lastInsertId() const;
     int changes() const;
     sqlite3* handle() { return m_db; }
 
+    // False while a transaction is open on this connection.
+    bool autocommit() const;
+
 private:
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
     sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, Cached> m_cache;
 };
 
 // BEGIN IMMEDIATE … COMMIT; rolls back unless commit() ran.
@@ -79,6 +101,18 @@ public:
 private:
     Db& m_db;
     bool m_done = false;
+};
+
+// BEGIN (deferred) … COMMIT around several reads, so they all see one committed state.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Db& db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Db& m_db;
 };
 
 } // namespace vl::server

@@ -9,18 +9,24 @@ namespace vl::server {
 
 Store::Store(const ServerOptions& options)
     : m_options(options)
-    , m_db(options.dbPath) {
+    , m_db(options.dbPath, DbOptions{options.fullSync, false})
+    , m_readers(options.dbPath, DbOptions{options.fullSync, true})
+    , m_writer(m_db, options.groupCommit, [this] { loadDrawnThrough(); }) {
     migrate(m_db);
-    auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
-    if (q.step()) {
-        m_drawnThrough = q.integer(0);
-    } else {
+    m_writer.run([this] {
+        auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
+        if (q.step()) return;
         // A new database has no history: the first draw is at the end of the slot running now.
-        m_drawnThrough = slots::slotStart(now()) - slots::kSlotSeconds;
         m_db.prepare("INSERT INTO settings (key, value) VALUES ('drawn_through', ?)")
-            .bind(1, m_drawnThrough)
+            .bind(1, slots::slotStart(now()) - slots::kSlotSeconds)
             .run();
-    }
+    });
+    m_writer.run([this] { loadDrawnThrough(); });
+}
+
+void Store::loadDrawnThrough() {
+    auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
+    if (q.step()) m_drawnThrough = q.integer(0);
 }
 
 std::int64_t Store::now() const {
@@ -32,23 +38,23 @@ void Store::log(const std::string& line) const {
     if (m_options.log) m_options.log(line);
 }
 
-std::optional<Store::AgentRow> Store::findAgent(const std::string& userName) const {
-    auto q = m_db.prepare(
+std::optional<Store::AgentRow> Store::findAgent(Db& db, const std::string& userName) {
+    auto q = db.prepare(
         "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE user_name = ?");
     q.bind(1, userName);
     if (!q.step()) return std::nullopt;
     return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
 }
 
-Store::AgentRow Store::agentById(std::int64_t id) const {
-    auto q = m_db.prepare(
+Store::AgentRow Store::agentById(Db& db, std::int64_t id) {
+    auto q = db.prepare(
         "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?");
     q.bind(1, id);
     if (!q.step()) throw DbError("agent row vanished");
     return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
 }
 
-Json Store::agentJson(const AgentRow& row, const std::string& token, bool withPin) const {
+Json Store::agentJson(const AgentRow& row, const std::string& token, bool withPin) {
     // Key order follows the client's own record; "amountWon" is what waits to be taken in both games.
     return Json{{"userName", row.userName},
                 {"agentName", row.userName},
@@ -62,12 +68,12 @@ Json Store::agentJson(const AgentRow& row, const std::string& token, bool withPi
                 {"token", token}};
 }
 
-Json Store::agentJsonById(std::int64_t id, const std::string& token) const {
-    return agentJson(agentById(id), token, true);
+Json Store::agentJsonById(Db& db, std::int64_t id, const std::string& token) {
+    return agentJson(agentById(db, id), token, true);
 }
 
-std::vector<std::int64_t> Store::visibleAgentIds(std::int64_t agentId) const {
-    auto q = m_db.prepare("WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
+std::vector<std::int64_t> Store::visibleAgentIds(Db& db, std::int64_t agentId) {
+    auto q = db.prepare("WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
                           "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) "
                           "SELECT tree.id FROM tree JOIN agents a ON a.id = tree.id "
                           "ORDER BY tree.id != ?, a.user_name");
@@ -78,8 +84,8 @@ std::vector<std::int64_t> Store::visibleAgentIds(std::int64_t agentId) const {
     return ids;
 }
 
-bool Store::canSee(std::int64_t viewer, std::int64_t agentId) const {
-    auto q = m_db.prepare(
+bool Store::canSee(Db& db, std::int64_t viewer, std::int64_t agentId) {
+    auto q = db.prepare(
         "WITH RECURSIVE up(id) AS (SELECT ? UNION ALL "
         "SELECT a.parent_id FROM agents a JOIN up u ON a.id = u.id WHERE a.parent_id IS NOT NULL) "
         "SELECT 1 FROM up WHERE id = ?");
@@ -87,9 +93,9 @@ bool Store::canSee(std::int64_t viewer, std::int64_t agentId) const {
     return q.step();
 }
 
-Json Store::betRecords(Stmt& query) const {
+Json Store::betRecords(Db& db, Stmt& query) {
     Json bets = Json::array();
-    auto entries = m_db.prepare(
+    auto entries = db.prepare(
         "SELECT cell, family, points, x, y, winning_amount FROM bet_entries WHERE bet_id = ? ORDER BY idx");
     while (query.step()) {
         const std::int64_t id = query.integer(0);

@@ -2,9 +2,12 @@
 
 #include "Db.h"
 #include "Fields.h"
+#include "ReaderPool.h"
 #include "SlotTime.h"
+#include "Writer.h"
 #include "vl_server/Server.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -37,8 +40,9 @@ struct BetRequest {
     std::vector<BetEntry> entries;
 };
 
-// All money, bets, draws and transfers. Every public operation is one serialised unit of work, so
-// checks and the changes they guard cannot interleave between requests.
+// All money, bets, draws and transfers. Every change is one unit of work on the writer (see Writer),
+// so checks and the changes they guard cannot interleave between requests, and a change is
+// committed before its call returns. Reads run on their own connections and see committed data.
 class Store {
 public:
     explicit Store(const ServerOptions& options);
@@ -89,19 +93,21 @@ private:
         std::int64_t wonCard = 0;
     };
 
-    // Helpers below expect m_mutex to be held.
-    std::optional<AgentRow> findAgent(const std::string& userName) const;
-    AgentRow agentById(std::int64_t id) const;
-    Json agentJson(const AgentRow& row, const std::string& token, bool withPin) const;
-    Json agentJsonById(std::int64_t id, const std::string& token) const;
+    // Helpers below read through the connection they are given.
+    static std::optional<AgentRow> findAgent(Db& db, const std::string& userName);
+    static AgentRow agentById(Db& db, std::int64_t id);
+    static Json agentJson(const AgentRow& row, const std::string& token, bool withPin);
+    static Json agentJsonById(Db& db, std::int64_t id, const std::string& token);
     // The agent and every agent below it, depth first.
-    std::vector<std::int64_t> visibleAgentIds(std::int64_t agentId) const;
-    bool canSee(std::int64_t viewer, std::int64_t agentId) const;
+    static std::vector<std::int64_t> visibleAgentIds(Db& db, std::int64_t agentId);
+    static bool canSee(Db& db, std::int64_t viewer, std::int64_t agentId);
     // Bet records from a query selecting id, user_name, game, token, slot_id, total_points,
     // winning_amount, settled, created_at; null when there are none.
-    Json betRecords(Stmt& query) const;
-    Json transferJson(std::int64_t id) const;
+    static Json betRecords(Db& db, Stmt& query);
+    static Json transferJson(Db& db, std::int64_t id);
+    // Writer only.
     void settleLocked(std::int64_t now);
+    void loadDrawnThrough();
     int drawResult(int game, const std::string& slotId) const;
     void log(const std::string& line) const;
     // Runs f (an argon2id call) while holding one of the hashing slots.
@@ -115,14 +121,17 @@ private:
     }
 
     ServerOptions m_options;
-    mutable std::mutex m_mutex;
-    mutable Db m_db;
+    // The writing connection: after construction only the writer touches it.
+    Db m_db;
     // Start of the newest slot that has been drawn; cached from the settings table.
-    std::int64_t m_drawnThrough = 0;
+    std::atomic<std::int64_t> m_drawnThrough{0};
+    mutable ReaderPool m_readers;
     // argon2id takes 64 MiB per run: at most two at once.
     std::counting_semaphore<2> m_hashing{2};
     std::once_flag m_dummyOnce;
     std::string m_dummyHash;
+    // Last: it finishes the queued work before the connections close.
+    Writer m_writer;
 };
 
 } // namespace vl::server

@@ -32,24 +32,25 @@ void Store::createAgent(const std::string& userName, const std::string& password
     if (password.empty() || pin.empty()) throw std::invalid_argument("password and PIN must not be empty");
     if (balance < 0) throw std::invalid_argument("balance must not be negative");
     const std::string hash = hashing([&] { return crypto::hashSecret(password, m_options.fastHashing); });
-    std::lock_guard lock(m_mutex);
-    if (findAgent(userName)) throw std::invalid_argument("account " + userName + " already exists");
-    std::optional<std::int64_t> parentId;
-    if (!parentUserName.empty()) {
-        const auto parent = findAgent(parentUserName);
-        if (!parent) throw std::invalid_argument("parent account " + parentUserName + " does not exist");
-        parentId = parent->id;
-    }
-    m_db.prepare("INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, userName)
-        .bind(2, hash)
-        .bind(3, pin)
-        .bind(4, role)
-        .bind(5, parentId)
-        .bind(6, balance)
-        .bind(7, now())
-        .run();
+    m_writer.run([&] {
+        if (findAgent(m_db, userName)) throw std::invalid_argument("account " + userName + " already exists");
+        std::optional<std::int64_t> parentId;
+        if (!parentUserName.empty()) {
+            const auto parent = findAgent(m_db, parentUserName);
+            if (!parent) throw std::invalid_argument("parent account " + parentUserName + " does not exist");
+            parentId = parent->id;
+        }
+        m_db.prepare("INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)")
+            .bind(1, userName)
+            .bind(2, hash)
+            .bind(3, pin)
+            .bind(4, role)
+            .bind(5, parentId)
+            .bind(6, balance)
+            .bind(7, now())
+            .run();
+    });
 }
 
 SeedReport Store::seedDemo(const std::string& password, const std::string& pin, bool updateExisting) {
@@ -59,8 +60,8 @@ SeedReport Store::seedDemo(const std::string& password, const std::string& pin, 
     for (const auto& demo : kDemoAgents) {
         bool exists = false;
         {
-            std::lock_guard lock(m_mutex);
-            exists = findAgent(demo.userName).has_value();
+            auto db = m_readers.acquire();
+            exists = findAgent(*db, demo.userName).has_value();
         }
         if (!exists) {
             createAgent(demo.userName, password, pin, demo.balance, demo.userName == parent ? "" : parent,
@@ -69,12 +70,13 @@ SeedReport Store::seedDemo(const std::string& password, const std::string& pin, 
         } else if (updateExisting) {
             const std::string hash =
                 hashing([&] { return crypto::hashSecret(password, m_options.fastHashing); });
-            std::lock_guard lock(m_mutex);
-            m_db.prepare("UPDATE agents SET password_hash = ?, pin = ? WHERE user_name = ?")
-                .bind(1, hash)
-                .bind(2, pin)
-                .bind(3, demo.userName)
-                .run();
+            m_writer.run([&] {
+                m_db.prepare("UPDATE agents SET password_hash = ?, pin = ? WHERE user_name = ?")
+                    .bind(1, hash)
+                    .bind(2, pin)
+                    .bind(3, demo.userName)
+                    .run();
+            });
             ++report.updated;
         }
     }
@@ -82,8 +84,8 @@ SeedReport Store::seedDemo(const std::string& password, const std::string& pin, 
 }
 
 std::optional<AgentBalances> Store::balances(const std::string& userName) const {
-    std::lock_guard lock(m_mutex);
-    const auto row = findAgent(userName);
+    auto db = m_readers.acquire();
+    const auto row = findAgent(*db, userName);
     if (!row) return std::nullopt;
     return AgentBalances{row->balance, row->wonNumber, row->wonCard};
 }
@@ -92,8 +94,8 @@ std::optional<Json> Store::login(const std::string& userName, const std::string&
     std::optional<std::int64_t> agentId;
     std::string hash;
     {
-        std::lock_guard lock(m_mutex);
-        auto q = m_db.prepare("SELECT id, password_hash FROM agents WHERE user_name = ?");
+        auto db = m_readers.acquire();
+        auto q = db->prepare("SELECT id, password_hash FROM agents WHERE user_name = ?");
         q.bind(1, userName);
         if (q.step()) {
             agentId = q.integer(0);
@@ -108,21 +110,21 @@ std::optional<Json> Store::login(const std::string& userName, const std::string&
     if (!ok || !agentId) return std::nullopt;
 
     const std::string token = crypto::newToken();
-    std::lock_guard lock(m_mutex);
-    const std::int64_t t = now();
-    Transaction tx(m_db);
-    m_db.prepare("UPDATE sessions SET current = 0 WHERE agent_id = ?").bind(1, *agentId).run();
-    m_db.prepare("DELETE FROM sessions WHERE agent_id = ? AND current = 0 AND created_at < ?")
-        .bind(1, *agentId)
-        .bind(2, t - kSessionKeepSeconds)
-        .run();
-    m_db.prepare("INSERT INTO sessions (token_digest, agent_id, current, created_at) VALUES (?, ?, 1, ?)")
-        .bind(1, crypto::tokenDigest(token))
-        .bind(2, *agentId)
-        .bind(3, t)
-        .run();
-    tx.commit();
-    return Json{{"isAuth", true}, {"message", "Login successful"}, {"agent", agentJsonById(*agentId, token)}};
+    return m_writer.run([&] {
+        const std::int64_t t = now();
+        m_db.prepare("UPDATE sessions SET current = 0 WHERE agent_id = ?").bind(1, *agentId).run();
+        m_db.prepare("DELETE FROM sessions WHERE agent_id = ? AND current = 0 AND created_at < ?")
+            .bind(1, *agentId)
+            .bind(2, t - kSessionKeepSeconds)
+            .run();
+        m_db.prepare("INSERT INTO sessions (token_digest, agent_id, current, created_at) VALUES (?, ?, 1, ?)")
+            .bind(1, crypto::tokenDigest(token))
+            .bind(2, *agentId)
+            .bind(3, t)
+            .run();
+        return std::optional<Json>(Json{
+            {"isAuth", true}, {"message", "Login successful"}, {"agent", agentJsonById(m_db, *agentId, token)}});
+    });
 }
 
 Session Store::authenticate(const std::string& authorizationHeader) const {
@@ -133,8 +135,8 @@ Session Store::authenticate(const std::string& authorizationHeader) const {
     Session session;
     session.token = authorizationHeader.substr(prefix.size());
     const std::string digest = crypto::tokenDigest(session.token);
-    std::lock_guard lock(m_mutex);
-    auto q = m_db.prepare(
+    auto db = m_readers.acquire();
+    auto q = db->prepare(
         "SELECT s.agent_id, s.current, a.user_name FROM sessions s JOIN agents a ON a.id = s.agent_id "
         "WHERE s.token_digest = ?");
     q.bind(1, digest);
@@ -146,40 +148,40 @@ Session Store::authenticate(const std::string& authorizationHeader) const {
 }
 
 Json Store::agentRecord(const Session& session) const {
-    std::lock_guard lock(m_mutex);
+    auto db = m_readers.acquire();
     // A superseded session still learns who it was, but with an empty token (so the terminal logs
     // itself out) and without the PIN.
-    return agentJson(agentById(session.agentId), session.current ? session.token : std::string(),
+    return agentJson(agentById(*db, session.agentId), session.current ? session.token : std::string(),
                      session.current);
 }
 
 Json Store::takeWinnings(const Session& session, std::int64_t coinBalance, std::int64_t derirAmountWon,
                          std::int64_t pattaAmountWon) {
-    std::lock_guard lock(m_mutex);
-    Transaction tx(m_db);
-    const AgentRow row = agentById(session.agentId);
-    const std::int64_t movedNumber = row.wonNumber - derirAmountWon;
-    const std::int64_t movedCard = row.wonCard - pattaAmountWon;
-    const bool valid = coinBalance >= 0 && derirAmountWon >= 0 && pattaAmountWon >= 0 && movedNumber >= 0 &&
-                       movedCard >= 0 && coinBalance - row.balance <= movedNumber + movedCard;
-    if (!valid) throw ApiError(409, "Balance not updated: only winnings can be moved into the balance");
-    // The balance grows by exactly what left the winnings, whatever the terminal computed from an
-    // older record, so a bet debited meanwhile is never undone.
-    m_db.prepare("UPDATE agents SET balance = balance + ?, won_number = ?, won_card = ? WHERE id = ?")
-        .bind(1, movedNumber + movedCard)
-        .bind(2, derirAmountWon)
-        .bind(3, pattaAmountWon)
-        .bind(4, session.agentId)
-        .run();
-    tx.commit();
-    return agentJsonById(session.agentId, session.token);
+    return m_writer.run([&] {
+        const AgentRow row = agentById(m_db, session.agentId);
+        const std::int64_t movedNumber = row.wonNumber - derirAmountWon;
+        const std::int64_t movedCard = row.wonCard - pattaAmountWon;
+        const bool valid = coinBalance >= 0 && derirAmountWon >= 0 && pattaAmountWon >= 0 && movedNumber >= 0 &&
+                           movedCard >= 0 && coinBalance - row.balance <= movedNumber + movedCard;
+        if (!valid) throw ApiError(409, "Balance not updated: only winnings can be moved into the balance");
+        // The balance grows by exactly what left the winnings, whatever the terminal computed from an
+        // older record, so a bet debited meanwhile is never undone.
+        m_db.prepare("UPDATE agents SET balance = balance + ?, won_number = ?, won_card = ? WHERE id = ?")
+            .bind(1, movedNumber + movedCard)
+            .bind(2, derirAmountWon)
+            .bind(3, pattaAmountWon)
+            .bind(4, session.agentId)
+            .run();
+        return agentJsonById(m_db, session.agentId, session.token);
+    });
 }
 
 Json Store::visibleAgentNames(const Session& session) const {
-    std::lock_guard lock(m_mutex);
+    auto db = m_readers.acquire();
+    ReadTransaction read(*db);
     Json list = Json::array();
-    for (const auto id : visibleAgentIds(session.agentId))
-        list.push_back(Json{{"userName", agentById(id).userName}});
+    for (const auto id : visibleAgentIds(*db, session.agentId))
+        list.push_back(Json{{"userName", agentById(*db, id).userName}});
     return list;
 }
 

@@ -46,89 +46,92 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
     for (const auto& e : bet.entries)
         total += e.points;
 
-    std::lock_guard lock(m_mutex);
-    const std::int64_t t = now();
-    settleLocked(t);
-    const std::int64_t slot = slots::slotStart(t);
-    if (bet.betId != slots::slotId(slot, bet.game) || slot <= m_drawnThrough)
-        throw ApiError(409, "Draw closed, bet not placed");
+    // Draws that ended are settled first, in a unit of their own, so a refused bet never undoes them.
+    settleDue();
+    return m_writer.run([&] {
+        const std::int64_t t = now();
+        const std::int64_t slot = slots::slotStart(t);
+        if (bet.betId != slots::slotId(slot, bet.game) || slot <= m_drawnThrough)
+            throw ApiError(409, "Draw closed, bet not placed");
 
-    Transaction tx(m_db);
-    auto used = m_db.prepare("SELECT 1 FROM bets WHERE game = ? AND token = ?");
-    used.bind(1, bet.game).bind(2, bet.token);
-    if (used.step()) throw ApiError(409, "Token already used, please place the bet again");
-    // The balance test and the debit are one statement inside the transaction: no overspending.
-    m_db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
-        .bind(1, total)
-        .bind(2, session.agentId)
-        .bind(3, total)
-        .run();
-    if (m_db.changes() != 1)
-        throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
-
-    m_db.prepare("INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, session.agentId)
-        .bind(2, bet.game)
-        .bind(3, bet.token)
-        .bind(4, slot)
-        .bind(5, bet.betId)
-        .bind(6, total)
-        .bind(7, t)
-        .run();
-    const std::int64_t betId = m_db.lastInsertId();
-    auto insert = m_db.prepare(
-        "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (size_t i = 0; i < bet.entries.size(); ++i) {
-        const auto& e = bet.entries[i];
-        insert.reset();
-        insert.bind(1, betId)
-            .bind(2, static_cast<std::int64_t>(i))
-            .bind(3, e.cell)
-            .bind(4, e.family)
-            .bind(5, e.points)
-            .bind(6, e.x)
-            .bind(7, e.y)
+        auto used = m_db.prepare("SELECT 1 FROM bets WHERE game = ? AND token = ?");
+        used.bind(1, bet.game).bind(2, bet.token);
+        if (used.step()) throw ApiError(409, "Token already used, please place the bet again");
+        // The balance test and the debit are one statement inside the transaction: no overspending.
+        m_db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
+            .bind(1, total)
+            .bind(2, session.agentId)
+            .bind(3, total)
             .run();
-    }
-    tx.commit();
-    return Json{{"status", true},
-                {"message", "Bet placed successfully"},
-                {"betId", bet.betId},
-                {"token", bet.token},
-                {"agent", agentJsonById(session.agentId, session.token)}};
+        if (m_db.changes() != 1)
+            throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
+
+        m_db.prepare("INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)")
+            .bind(1, session.agentId)
+            .bind(2, bet.game)
+            .bind(3, bet.token)
+            .bind(4, slot)
+            .bind(5, bet.betId)
+            .bind(6, total)
+            .bind(7, t)
+            .run();
+        const std::int64_t betId = m_db.lastInsertId();
+        auto insert = m_db.prepare(
+            "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        for (size_t i = 0; i < bet.entries.size(); ++i) {
+            const auto& e = bet.entries[i];
+            insert.reset();
+            insert.bind(1, betId)
+                .bind(2, static_cast<std::int64_t>(i))
+                .bind(3, e.cell)
+                .bind(4, e.family)
+                .bind(5, e.points)
+                .bind(6, e.x)
+                .bind(7, e.y)
+                .run();
+        }
+        return Json{{"status", true},
+                    {"message", "Bet placed successfully"},
+                    {"betId", bet.betId},
+                    {"token", bet.token},
+                    {"agent", agentJsonById(m_db, session.agentId, session.token)}};
+    });
 }
 
 Json Store::betsByToken(const Session& session, const std::string& token, int game) const {
-    std::lock_guard lock(m_mutex);
-    auto q = m_db.prepare(
+    auto db = m_readers.acquire();
+    ReadTransaction read(*db);
+    auto q = db->prepare(
         std::string(kVisible) + kBetColumns +
         "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.token = ? ORDER BY b.id");
     q.bind(1, session.agentId).bind(2, game).bind(3, token);
-    return betRecords(q);
+    return betRecords(*db, q);
 }
 
 Json Store::betsOfAgent(const Session& session, const std::string& agentUserName, slots::DayRange from,
                         slots::DayRange to, int game) const {
-    std::lock_guard lock(m_mutex);
-    const auto agent = findAgent(agentUserName);
+    auto db = m_readers.acquire();
+    ReadTransaction read(*db);
+    const auto agent = findAgent(*db, agentUserName);
     if (!agent) throw ApiError(404, "Agent " + agentUserName + " not found");
-    if (!canSee(session.agentId, agent->id))
+    if (!canSee(*db, session.agentId, agent->id))
         throw ApiError(403, "Not allowed to see the tokens of " + agentUserName);
-    auto q = m_db.prepare(std::string(kBetColumns) +
+    auto q = db->prepare(std::string(kBetColumns) +
                           "WHERE b.agent_id = ? AND b.game = ? AND b.created_at >= ? AND b.created_at < ? "
                           "ORDER BY b.created_at, b.id");
     q.bind(1, agent->id).bind(2, game).bind(3, from.begin).bind(4, to.end);
-    return betRecords(q);
+    return betRecords(*db, q);
 }
 
 Json Store::betsOnDay(const Session& session, slots::DayRange day, int game) const {
-    std::lock_guard lock(m_mutex);
-    auto q = m_db.prepare(std::string(kVisible) + kBetColumns +
+    auto db = m_readers.acquire();
+    ReadTransaction read(*db);
+    auto q = db->prepare(std::string(kVisible) + kBetColumns +
                           "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.created_at >= ? "
                           "AND b.created_at < ? ORDER BY b.created_at, b.id");
     q.bind(1, session.agentId).bind(2, game).bind(3, day.begin).bind(4, day.end);
-    return betRecords(q);
+    return betRecords(*db, q);
 }
 
 } // namespace vl::server

@@ -35,8 +35,9 @@ int Store::drawResult(int game, const std::string& slotId) const {
 }
 
 void Store::settleDue() {
-    std::lock_guard lock(m_mutex);
-    settleLocked(now());
+    // Most calls find nothing due; only those that do queue work on the writer.
+    if (slots::slotStart(now()) - slots::kSlotSeconds <= m_drawnThrough) return;
+    m_writer.run([this] { settleLocked(now()); });
 }
 
 void Store::settleLocked(std::int64_t t) {
@@ -57,7 +58,6 @@ void Store::settleLocked(std::int64_t t) {
             due.insert({pending.integer(0), static_cast<int>(pending.integer(1))});
     }
 
-    Transaction tx(m_db);
     auto findDraw = m_db.prepare("SELECT result FROM draws WHERE game = ? AND slot_start = ?");
     auto insertDraw = m_db.prepare(
         "INSERT INTO draws (game, slot_start, slot_id, result, paid, drawn_at) VALUES (?, ?, ?, ?, 0, ?)");
@@ -126,15 +126,15 @@ void Store::settleLocked(std::int64_t t) {
                 std::to_string(bets.size()) + " bet(s), paid " + std::to_string(paid));
     }
     m_db.prepare("UPDATE settings SET value = ? WHERE key = 'drawn_through'").bind(1, latestDue).run();
-    tx.commit();
+    // Should the whole transaction be lost later, the writer reads this back (loadDrawnThrough).
     m_drawnThrough = latestDue;
     if (quiet) log("caught up " + std::to_string(due.size()) + " missed draws");
 }
 
 Json Store::lastWinners(int game, int count) {
-    std::lock_guard lock(m_mutex);
-    settleLocked(now());
-    auto q = m_db.prepare(
+    settleDue();
+    auto db = m_readers.acquire();
+    auto q = db->prepare(
         "SELECT slot_id, result, slot_start FROM draws WHERE game = ? ORDER BY slot_start DESC LIMIT ?");
     q.bind(1, game).bind(2, count);
     Json list = Json::array();
@@ -147,10 +147,10 @@ Json Store::lastWinners(int game, int count) {
 }
 
 Json Store::winner(const std::string& slotId, int game) {
-    std::lock_guard lock(m_mutex);
-    settleLocked(now());
+    settleDue();
+    auto db = m_readers.acquire();
     // A local hour repeated by a clock change gives two draws one id; the later one is meant.
-    auto q = m_db.prepare(
+    auto q = db->prepare(
         "SELECT result, paid FROM draws WHERE slot_id = ? AND game = ? ORDER BY slot_start DESC LIMIT 1");
     q.bind(1, slotId).bind(2, game);
     if (!q.step()) return nullptr;

@@ -7,6 +7,8 @@ class ServerClient;
 class Navigation;
 class Clock;
 class SoundPlayerFactory;
+class PrintService;
+class Notices;
 
 // The process-wide services a controller may need, handed to it explicitly
 // so every test can build its own.
@@ -16,6 +18,8 @@ struct AppContext {
     Navigation& navigation;
     Clock& clock;
     SoundPlayerFactory& sounds;
+    PrintService& printer;
+    Notices& notices;
 };
 
 } // namespace vl

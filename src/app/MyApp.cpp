@@ -3,8 +3,11 @@
 #include "AppRoutes.h"
 #include "Navigator.h"
 #include "platform/Console.h"
+#include "platform/Notices.h"
+#include "platform/QtPrintService.h"
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
+#include "ui/NoticeBanner.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -25,6 +28,8 @@ MyApp::MyApp(Options o, QWidget* parent)
     : QWidget(parent)
     , m_sounds(o.sounds ? o.sounds : std::make_shared<QtSoundPlayerFactory>())
     , m_clock(o.clock ? o.clock : std::make_shared<Clock>())
+    , m_printer(o.printer ? o.printer : std::make_shared<QtPrintService>(this))
+    , m_notices(new Notices(this))
     , m_server(new ServerClient(o.baseUrl, this)) {
     setWindowTitle(QStringLiteral("Velvet Lantern"));
     // Month names and day halves on tickets, reports and clocks are English.
@@ -41,8 +46,10 @@ MyApp::MyApp(Options o, QWidget* parent)
             return AppRoutes::build(route, *m_ctx, *m_nav, parent);
         },
         this);
-    m_ctx = std::make_unique<AppContext>(AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds});
+    m_ctx = std::make_unique<AppContext>(AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds,
+                                                   *m_printer, *m_notices});
     m_lifecycle = std::make_unique<Lifecycle>(*m_ctx);
+    m_notice = new NoticeBanner(*m_notices, *m_clock, this);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationSuspended || s == Qt::ApplicationHidden)

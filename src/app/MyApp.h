@@ -14,6 +14,9 @@ namespace vl {
 class Navigator;
 class ServerClient;
 class SoundPlayerFactory;
+class PrintService;
+class Notices;
+class NoticeBanner;
 
 // The root window: owns the process-wide services, the navigator and the
 // pause/resume handling.
@@ -25,6 +28,7 @@ public:
         std::shared_ptr<SoundPlayerFactory> sounds; // Qt Multimedia when null
         std::shared_ptr<Clock> clock;               // the system clock when null
         bool probe = true;
+        std::shared_ptr<PrintService> printer; // the system print dialog when null
     };
 
     explicit MyApp(Options options, QWidget* parent = nullptr);
@@ -34,6 +38,7 @@ public:
     Navigator& navigator() { return *m_nav; }
     ControllerRegistry& registry() { return m_registry; }
     ServerClient& server() { return *m_server; }
+    NoticeBanner& notice() { return *m_notice; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
 
 protected:
@@ -46,6 +51,9 @@ private:
     ControllerRegistry m_registry;
     std::shared_ptr<SoundPlayerFactory> m_sounds;
     std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<PrintService> m_printer;
+    Notices* m_notices;
+    NoticeBanner* m_notice;
     ServerClient* m_server;
     Navigator* m_nav;
     std::unique_ptr<AppContext> m_ctx;

@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Velvet Lantern"));
 
     vl::requestKeepAwake();
-    vl::MyApp root({cl.options->baseUrl, nullptr, nullptr, true});
+    vl::MyApp root({cl.options->baseUrl, nullptr, nullptr, true, nullptr});
     if (cl.options->windowSize) {
         root.resize(*cl.options->windowSize);
         root.show();

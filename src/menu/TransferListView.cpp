@@ -2,160 +2,49 @@
 
 #include "ui/Fractions.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <algorithm>
-
 namespace vl {
-
-namespace {
-constexpr int padX = 5;
-constexpr int padY = 4;
-constexpr int columnGap = 16;
-} // namespace
-
-const QColor TransferListView::selectedColor = QColor(0xad, 0xd8, 0xe6); // light blue
 
 TransferListView::TransferListView(TransferListController* controller, const char* counterpartKey,
                                    QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : PaintedTable(parent)
     , m_controller(controller)
     , m_counterpartKey(counterpartKey) {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setCursor(Qt::PointingHandCursor);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral(
-        "QAbstractScrollArea { background: white; border-radius: 4px; }"
-        "QScrollBar:vertical { width: 8px; background: #f3ead8; margin: 0; }"
-        "QScrollBar:horizontal { height: 8px; background: #f3ead8; margin: 0; }"
-        "QScrollBar::handle { background: #b98a3a; border-radius: 4px; min-height: 24px; min-width: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
-    m_font = Fractions::pixelFont(10, 600);
+    setColumns({{QString(), Qt::AlignLeft}, {QString(), Qt::AlignCenter}, {QString(), Qt::AlignRight}}, false);
 
     connect(&m_controller->transferList, &ObservableBase::changed, this, &TransferListView::rebuildRows);
     connect(&m_controller->selectedIds, &ObservableBase::changed, this, &TransferListView::rebuildSelection);
+    connect(this, &PaintedTable::rowPressed, this,
+            [this](int row) { m_controller->addToSelectedRecievable(m_ids.at(row)); });
     rebuildRows();
-    rebuildSelection();
 }
 
 void TransferListView::setWindowWidth(int windowWidth) {
-    const QFont font = Fractions::pixelFont(std::max(1, int(std::lround(0.009 * windowWidth))), 600);
-    if (font == m_font) return;
-    m_font = font;
-    measure();
+    setTextFont(Fractions::pixelFont(std::max(1, int(std::lround(0.009 * windowWidth))), 600));
 }
 
 void TransferListView::rebuildRows() {
     const std::vector<Json>& records = m_controller->transferList.get();
-    m_rows.clear();
-    m_rows.reserve(records.size());
-    for (const Json& record : records)
-        m_rows.push_back(Row{TransferListController::idText(record),
-                             {TransferListController::valueText(record, m_counterpartKey),
-                              TransferListController::valueText(record, "amount"),
-                              TransferListController::valueText(record, "type")}});
-    measure();
+    std::vector<QStringList> rows;
+    rows.reserve(records.size());
+    m_ids.clear();
+    for (const Json& record : records) {
+        m_ids << TransferListController::idText(record);
+        rows.push_back({TransferListController::valueText(record, m_counterpartKey),
+                        TransferListController::valueText(record, "amount"),
+                        TransferListController::valueText(record, "type")});
+    }
+    setRows(std::move(rows));
+    rebuildSelection();
 }
 
 void TransferListView::rebuildSelection() {
     const QStringList& ids = m_controller->selectedIds.get();
-    m_selected = QSet<QString>(ids.begin(), ids.end());
-    viewport()->update();
-}
-
-void TransferListView::measure() {
-    const QFontMetrics fm(m_font);
-    m_rowHeight = fm.height() + 2 * padY;
-    m_widest = {};
-    for (const Row& row : m_rows)
-        for (size_t c = 0; c < row.values.size(); ++c)
-            m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row.values[c]));
-
-    const QSize view = viewport()->size();
-    verticalScrollBar()->setRange(0, std::max(0, rowCount() * m_rowHeight - view.height()));
-    verticalScrollBar()->setPageStep(view.height());
-    verticalScrollBar()->setSingleStep(m_rowHeight);
-    horizontalScrollBar()->setRange(0, std::max(0, rowWidth() - view.width()));
-    horizontalScrollBar()->setPageStep(view.width());
-    horizontalScrollBar()->setSingleStep(m_rowHeight);
-    viewport()->update();
-}
-
-int TransferListView::rowWidth() const {
-    // Rows span the box; values too wide for it widen every row and the box
-    // scrolls sideways rather than letting values overlap.
-    return std::max(viewport()->width(), 2 * padX + 2 * columnGap + m_widest[0] + m_widest[1] + m_widest[2]);
-}
-
-std::array<QRect, 3> TransferListView::cells(const QRect& row) const {
-    // Three equal thirds while every value fits its third; otherwise each
-    // column as wide as its widest value, the room left shared out.
-    const QRect inner = row.adjusted(padX, padY, -padX, -padY);
-    const int room = inner.width() - 2 * columnGap;
-    std::array<int, 3> width;
-    if (std::max({m_widest[0], m_widest[1], m_widest[2]}) <= room / 3) {
-        width = {room / 3, room / 3, room - 2 * (room / 3)};
-    } else {
-        const int extra = std::max(0, room - m_widest[0] - m_widest[1] - m_widest[2]) / 3;
-        width = {m_widest[0] + extra, m_widest[1] + extra, m_widest[2] + extra};
-    }
-    std::array<QRect, 3> out;
-    int x = inner.left();
-    for (size_t c = 0; c < out.size(); ++c) {
-        out[c] = QRect(x, inner.top(), width[c], inner.height());
-        x += width[c] + columnGap;
-    }
-    return out;
-}
-
-void TransferListView::resizeEvent(QResizeEvent* e) {
-    QAbstractScrollArea::resizeEvent(e);
-    measure();
-}
-
-QStringList TransferListView::rowValues(int row) const {
-    const Row& r = m_rows.at(size_t(row));
-    return {r.values[0], r.values[1], r.values[2]};
-}
-
-bool TransferListView::isRowSelected(int row) const {
-    return m_selected.contains(m_rows.at(size_t(row)).id);
-}
-
-QRect TransferListView::rowRect(int row) const {
-    return QRect(-horizontalScrollBar()->value(), row * m_rowHeight - verticalScrollBar()->value(),
-                 rowWidth(), m_rowHeight);
-}
-
-void TransferListView::paintEvent(QPaintEvent*) {
-    QPainter p(viewport());
-    p.fillRect(viewport()->rect(), Qt::white);
-    if (m_rows.empty()) return;
-    p.setFont(m_font);
-    p.setPen(Qt::black);
-
-    const int top = verticalScrollBar()->value();
-    const int first = top / m_rowHeight;
-    const int last = std::min(rowCount() - 1, (top + viewport()->height()) / m_rowHeight);
-    for (int i = first; i <= last; ++i) {
-        const QRect box = rowRect(i);
-        if (isRowSelected(i)) p.fillRect(box, selectedColor);
-        const std::array<QRect, 3> cell = cells(box);
-        const Row& r = m_rows[size_t(i)];
-        p.drawText(cell[0], Qt::AlignLeft | Qt::AlignVCenter, r.values[0]);
-        p.drawText(cell[1], Qt::AlignCenter, r.values[1]);
-        p.drawText(cell[2], Qt::AlignRight | Qt::AlignVCenter, r.values[2]);
-    }
-}
-
-void TransferListView::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || m_rows.empty()) return;
-    const int row = (int(e->position().y()) + verticalScrollBar()->value()) / m_rowHeight;
-    if (row >= 0 && row < rowCount()) m_controller->addToSelectedRecievable(m_rows[size_t(row)].id);
+    const QSet<QString> selected(ids.begin(), ids.end());
+    QSet<int> rows;
+    for (int i = 0; i < m_ids.size(); ++i)
+        if (selected.contains(m_ids[i])) rows.insert(i);
+    setSelectedRows(rows);
 }
 
 } // namespace vl

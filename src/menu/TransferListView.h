@@ -3,20 +3,16 @@
 #include "MenuController.h"
 #include "TransferListController.h"
 #include "app/ControllerRegistry.h"
+#include "ui/PaintedTable.h"
 
-#include <QAbstractScrollArea>
-#include <QFont>
-#include <QSet>
-#include <array>
 #include <memory>
-#include <vector>
 
 namespace vl {
 
 // A white box listing transfer records, one painted row each: the other
-// agent's account, the amount and the type. Only the rows in sight are
-// painted, so long lists stay light; a click toggles the row's selection.
-class TransferListView : public QAbstractScrollArea {
+// agent's account, the amount and the type. A click toggles the row's
+// selection.
+class TransferListView : public PaintedTable {
     Q_OBJECT
 public:
     // counterpartKey: "transferedFrom" for incoming rows, "transferedTo"
@@ -27,20 +23,8 @@ public:
     void setWindowWidth(int windowWidth);
 
     TransferListController* controller() const { return m_controller; }
-    int rowCount() const { return int(m_rows.size()); }
-    QStringList rowValues(int row) const;
-    bool isRowSelected(int row) const;
-    // The row's box in viewport coordinates, scrolling applied.
-    QRect rowRect(int row) const;
-    int rowHeight() const { return m_rowHeight; }
-
-    static const QColor selectedColor;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void resizeEvent(QResizeEvent*) override;
-
     // Registers the menu's controller and the list's own, unless registered.
     template <typename T> static T* registerFor(AppContext& ctx) {
         ctx.registry.put(std::make_unique<MenuController>(ctx));
@@ -48,24 +32,12 @@ protected:
     }
 
 private:
-    struct Row {
-        QString id;
-        std::array<QString, 3> values;
-    };
-
     void rebuildRows();
     void rebuildSelection();
-    void measure();
-    int rowWidth() const;
-    std::array<QRect, 3> cells(const QRect& row) const;
 
     TransferListController* m_controller;
     const char* m_counterpartKey;
-    std::vector<Row> m_rows;
-    QSet<QString> m_selected;
-    QFont m_font;
-    int m_rowHeight = 20;
-    std::array<int, 3> m_widest{}; // widest value of each column
+    QStringList m_ids; // "_id" of each row
 };
 
 } // namespace vl

@@ -5,10 +5,14 @@
 #include "app/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/Notices.h"
+#include "platform/PrintService.h"
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
 
+#include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <map>
 #include <memory>
 
@@ -65,6 +69,53 @@ public:
     QStringList calls;
 };
 
+// Stands in for the print dialog: records each request, asks for the
+// document twice (the second time with other paper, as a dialog does after
+// the user picks it) and answers as told. Ticket files go to a private
+// temporary directory unless tempDir says otherwise.
+class FakePrinter : public vl::PrintService {
+public:
+    enum Outcome { Printed, Cancelled, Fails };
+    struct Request {
+        QString jobName;
+        QPageLayout pageFormat;
+        bool usePrinterSettings = false;
+        bool dynamicLayout = false;
+        QByteArray document;      // the first answer of the callback
+        QByteArray documentAgain; // asked again with Letter paper
+    };
+
+    QString temporaryDirectory() const override { return tempDir.isNull() ? m_dir.path() : tempDir; }
+    QCoro::Task<bool> print(vl::PrintRequest r) override {
+        Request rec{r.jobName, r.pageFormat, r.usePrinterSettings, r.dynamicLayout, {}, {}};
+        rec.document = r.document(r.pageFormat);
+        QPageLayout letter = r.pageFormat;
+        letter.setPageSize(QPageSize(QPageSize::Letter));
+        rec.documentAgain = r.document(letter);
+        requests << rec;
+        if (outcome == Fails) throw vl::PrintError(failure);
+        co_return outcome == Printed;
+    }
+
+    QString tempDir; // null: a private directory
+    Outcome outcome = Printed;
+    QString failure = QStringLiteral("The printer stopped");
+    QList<Request> requests;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Records the notices raised for the window.
+struct NoticeLog {
+    explicit NoticeLog(vl::Notices& n)
+        : spy(&n, &vl::Notices::raised) {}
+    QSignalSpy spy;
+    int count() const { return int(spy.count()); }
+    QString title(int i = -1) const { return spy.at(i < 0 ? spy.count() - 1 : i).at(0).toString(); }
+    QString message(int i = -1) const { return spy.at(i < 0 ? spy.count() - 1 : i).at(1).toString(); }
+};
+
 // Captures console lines for the life of the object.
 class ConsoleCapture {
 public:
@@ -87,7 +138,7 @@ private:
 struct Harness {
     explicit Harness(const QString& baseUrl)
         : server(QUrl(baseUrl))
-        , ctx{registry, server, navigation, clock, sounds} {}
+        , ctx{registry, server, navigation, clock, sounds, printer, notices} {}
     ~Harness() { server.dropConnections(); }
 
     // Declared first so it goes last: answers still on their way are
@@ -97,6 +148,8 @@ struct Harness {
     RecordingNavigation navigation;
     vl::FixedClock clock;
     FakeSounds sounds;
+    FakePrinter printer;
+    vl::Notices notices;
     vl::AppContext ctx;
 };
 

@@ -11,11 +11,12 @@
 namespace vltest {
 
 // The whole client in a 1280x720 window against a base URL, with recording
-// sound players.
+// sound players and print dialog.
 struct TestApp {
     explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720))
         : sounds(std::make_shared<FakeSounds>())
-        , app({QUrl(baseUrl), sounds, nullptr, probe}) {
+        , printer(std::make_shared<FakePrinter>())
+        , app({QUrl(baseUrl), sounds, nullptr, probe, printer}) {
         app.resize(size);
         app.show();
     }
@@ -29,6 +30,7 @@ struct TestApp {
     }
 
     std::shared_ptr<FakeSounds> sounds;
+    std::shared_ptr<FakePrinter> printer;
     vl::MyApp app;
 };
 

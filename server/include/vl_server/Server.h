@@ -25,6 +25,12 @@ struct ServerOptions {
     // Cheapest argon2id parameters, so tests that create many agents stay quick.
     bool fastHashing = false;
     int workerThreads = 16;
+    // A bet, transfer or take is flushed to disk (SQLite synchronous=FULL) before it is answered.
+    // false: synchronous=NORMAL, flushed at checkpoints only, so a power cut can lose the newest
+    // answered ones (a process crash cannot). Kept for comparison in the bench.
+    bool fullSync = true;
+    // Requests arriving together share one commit and one flush. false: one commit per request.
+    bool groupCommit = true;
     // Idle keep-alive connections are closed after this; it also bounds how long stop() waits.
     int keepAliveSeconds = 1;
     // Operational lines (draws, internal errors), called from server threads. Never receives

@@ -1,0 +1,36 @@
+#include "PrintService.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vl {
+
+QString PrintService::temporaryDirectory() const {
+    QString dir = QDir::tempPath();
+    while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))))
+        dir.chop(1);
+    return dir;
+}
+
+bool PrintService::writeNewFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFile::exists(path)) return false;
+        throw PrintError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw PrintError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return true;
+}
+
+QByteArray PrintService::readFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PrintError(
+            QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return file.readAll();
+}
+
+} // namespace vl

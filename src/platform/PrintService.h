@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QPageLayout>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace vl {
+
+// What a print asks of the system print dialog.
+struct PrintRequest {
+    QString jobName;
+    QPageLayout pageFormat;         // the default paper of the dialog
+    bool usePrinterSettings = true; // the printer's own settings win
+    bool dynamicLayout = true;      // other paper may be chosen
+    // Asked for the document with the format the dialog wants; may be asked
+    // again after the user picks other paper.
+    std::function<QByteArray(const QPageLayout&)> document;
+};
+
+// A print step that failed; what() is the text shown to the agent.
+class PrintError : public std::runtime_error {
+public:
+    explicit PrintError(const QString& text)
+        : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// The file system and the print dialog as printing sees them. Tests swap in
+// a recording fake; the real dialog lives with the widgets.
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+
+    // The per-user temporary directory, without a trailing separator.
+    virtual QString temporaryDirectory() const;
+    // Creates the file and writes bytes whole; false when the path is taken.
+    // Throws PrintError on any other failure.
+    virtual bool writeNewFile(const QString& path, const QByteArray& bytes);
+    virtual QByteArray readFile(const QString& path) const;
+    // Shows the dialog and completes when it is done: true when printed,
+    // false when cancelled. Throws PrintError when the dialog fails.
+    virtual QCoro::Task<bool> print(PrintRequest request) = 0;
+};
+
+} // namespace vl

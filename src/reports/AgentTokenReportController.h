@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ReportCalls.h"
+#include "platform/Json.h"
+#include "platform/Observable.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QStringList>
+#include <vector>
+
+namespace vl {
+
+// One row of the token report: a bet record's token and its total points.
+struct TokenReportRow {
+    QString tokenId;
+    QString sum;
+    QString view = QStringLiteral("View");
+    bool operator==(const TokenReportRow&) const = default;
+};
+
+// The tickets one agent sold over a range of days, one row per bet record.
+// The two games differ in a few details, given by Variant.
+class AgentTokenReportController : public ReportCalls {
+    Q_OBJECT
+public:
+    Observable<QStringList> agentIds;
+    Observable<QString> selectedAgent;
+    Observable<QString> fromDateText;
+    Observable<QString> toDateText;
+    Observable<std::vector<TokenReportRow>> reportRows;
+    Observable<std::vector<Json>> tokenRecords;
+
+    void onInit() override;
+
+    QCoro::Task<> getAllAgents();
+    QCoro::Task<> fetchAgentReports();
+    void changeAgent(const QString& value) { selectedAgent.set(value); }
+    void changeFromDate(QDate date);
+    void changeToDate(QDate date);
+    static std::optional<QDate> convertDate(const QString& text);
+
+    int betType() const { return m_variant.betType; }
+    // Today as the terminal's clock has it.
+    QDate today() const;
+
+    // The rows of a "result" list; throws ReadError on a malformed record.
+    static std::vector<TokenReportRow> rowsOf(const Json& records);
+
+protected:
+    struct Variant {
+        int betType;
+        bool selectsOnInit;    // the first listed agent is chosen at the start
+        bool acceptHeader;     // "Accept" on the report request
+        QStringList initialAgents;
+    };
+    AgentTokenReportController(AppContext& ctx, Variant variant, QObject* parent);
+
+private:
+    Variant m_variant;
+    quint64 m_agentsRequest = 0;
+};
+
+} // namespace vl

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "NumberGrid.h"
+#include "TokenIdController.h"
+
+namespace vl {
+
+// Token lookup of the number game: stakes per number text, win number.
+class DerirTokenIdController : public TokenIdController {
+    Q_OBJECT
+public:
+    explicit DerirTokenIdController(AppContext& ctx, QObject* parent = nullptr);
+
+    Observable<numbergrid::Stakes> numberPoints;
+    Observable<qint64> winNo{0};
+
+protected:
+    void clearStakes() override;
+    void readWinner() override;
+    void clearWin() override { winNo.set(-1); }
+    qint64 addEntry(const Json& entry) override;
+    void publishStakes() override { numberPoints.set(m_summing); }
+    bool announcesWinner() const override { return true; }
+
+private:
+    numbergrid::Stakes m_summing;
+};
+
+} // namespace vl

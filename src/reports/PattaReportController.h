@@ -1,0 +1,15 @@
+#pragma once
+
+#include "AgentTokenReportController.h"
+
+namespace vl {
+
+// Token report of the card game.
+class PattaReportController : public AgentTokenReportController {
+    Q_OBJECT
+public:
+    explicit PattaReportController(AppContext& ctx, QObject* parent = nullptr)
+        : AgentTokenReportController(ctx, Variant{1, false, false, {}}, parent) {}
+};
+
+} // namespace vl

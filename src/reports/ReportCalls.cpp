@@ -1,0 +1,16 @@
+#include "ReportCalls.h"
+
+#include "app/ControllerRegistry.h"
+#include "session/LoginController.h"
+
+namespace vl {
+
+ReportCalls::ReportCalls(AppContext& ctx, QObject* parent)
+    : Controller(parent)
+    , m_ctx(ctx) {}
+
+CallHeaders ReportCalls::authorized(bool accept) const {
+    return CallHeaders{accept, m_ctx.registry.find<LoginController>()->currentAgent.get().token};
+}
+
+} // namespace vl

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ReportCalls.h"
+#include "platform/Json.h"
+#include "platform/Observable.h"
+
+#include <QCoroTask>
+#include <vector>
+
+namespace vl {
+
+// One ticket looked up by its token id: its bet records, the draw it
+// belongs to, that draw's winner and the ticket's points on the winner.
+// The two games differ in how they read the winner and sum the stakes.
+class TokenIdController : public ReportCalls {
+    Q_OBJECT
+public:
+    Observable<QString> tokenText;
+    Observable<bool> received{false};
+    Observable<std::vector<Json>> tokenBets;
+    Observable<Json> winner{Json::object()};
+    Observable<QString> drawBetId;
+    Observable<qint64> totalWinning{0};
+    // True while a lookup waits for the server.
+    Observable<bool> looking{false};
+
+    void setToken(const QString& text) { tokenText.set(text); }
+    void setReceived(bool value) { received.set(value); }
+
+    // Nobody waits for it; the fields show its outcome.
+    QCoro::Task<> getTokenDetails();
+
+    int betType() const { return m_betType; }
+
+protected:
+    TokenIdController(AppContext& ctx, int betType, QObject* parent);
+
+    // Empties the stakes of the last lookup.
+    virtual void clearStakes() = 0;
+    // Reads the win number (and family) of `winner`.
+    virtual void readWinner() = 0;
+    // Forgets the last win; the lookup starts without one.
+    virtual void clearWin() = 0;
+    // Adds one entry's stake; returns the points that count as won.
+    virtual qint64 addEntry(const Json& entry) = 0;
+    // Commits the stakes summed by addEntry.
+    virtual void publishStakes() = 0;
+    virtual bool announcesWinner() const { return false; }
+
+private:
+    // Returns false when the answer was overtaken or the controller is gone.
+    QCoro::Task<bool> getWinner(quint64 request);
+
+    const int m_betType;
+};
+
+} // namespace vl

@@ -1,0 +1,211 @@
+#include "PdfPage.h"
+
+#include "platform/Assets.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+
+namespace vl::pdf {
+
+namespace {
+
+QFont pageFont(double pointSize, bool bold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    // The page is painted at 72 units to the inch, so pixels are points.
+    f.setPixelSize(std::max(1, int(std::lround(pointSize))));
+    f.setBold(bold);
+    return f;
+}
+
+class Text : public Node {
+public:
+    Text(QString line, double pointSize, bool bold)
+        : m_line(std::move(line))
+        , m_font(pageFont(pointSize, bold)) {
+        const QFontMetricsF m(m_font);
+        m_size = QSizeF(m.horizontalAdvance(m_line), m.height());
+        m_ascent = m.ascent();
+    }
+    QSizeF size() const override { return m_size; }
+    void paint(QPainter& p, QPointF at) const override {
+        p.setFont(m_font);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(at.x(), at.y() + m_ascent), m_line);
+    }
+
+private:
+    QString m_line;
+    QFont m_font;
+    QSizeF m_size;
+    double m_ascent = 0;
+};
+
+class Box : public Node {
+public:
+    Box(QSizeF size, Element child, double border, bool centred, double padding)
+        : m_size(size)
+        , m_child(std::move(child))
+        , m_border(border)
+        , m_centred(centred)
+        , m_padding(padding) {}
+    QSizeF size() const override { return m_size; }
+    void paint(QPainter& p, QPointF at) const override {
+        if (m_border > 0) {
+            p.setPen(QPen(Qt::black, m_border));
+            p.setBrush(Qt::NoBrush);
+            const double h = m_border / 2;
+            p.drawRect(QRectF(at, m_size).adjusted(h, h, -h, -h));
+        }
+        if (!m_child) return;
+        const QSizeF c = m_child->size();
+        const QPointF offset =
+            m_centred ? QPointF((m_size.width() - c.width()) / 2, (m_size.height() - c.height()) / 2)
+                      : QPointF(m_padding, m_padding);
+        m_child->paint(p, at + offset);
+    }
+
+private:
+    QSizeF m_size;
+    Element m_child;
+    double m_border;
+    bool m_centred;
+    double m_padding;
+};
+
+class Line : public Node {
+public:
+    Line(std::vector<Element> children, double spacing, bool horizontal)
+        : m_children(std::move(children))
+        , m_spacing(spacing)
+        , m_horizontal(horizontal) {
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            const QSizeF s = m_children[i]->size();
+            const double gap = i ? m_spacing : 0;
+            if (m_horizontal)
+                m_size = QSizeF(m_size.width() + gap + s.width(), std::max(m_size.height(), s.height()));
+            else
+                m_size = QSizeF(std::max(m_size.width(), s.width()), m_size.height() + gap + s.height());
+        }
+    }
+    QSizeF size() const override { return m_size; }
+    void paint(QPainter& p, QPointF at) const override {
+        QPointF pos = at;
+        for (const Element& child : m_children) {
+            const QSizeF s = child->size();
+            if (m_horizontal) {
+                child->paint(p, QPointF(pos.x(), pos.y() + (m_size.height() - s.height()) / 2));
+                pos.rx() += s.width() + m_spacing;
+            } else {
+                child->paint(p, pos);
+                pos.ry() += s.height() + m_spacing;
+            }
+        }
+    }
+
+private:
+    std::vector<Element> m_children;
+    double m_spacing;
+    bool m_horizontal;
+    QSizeF m_size;
+};
+
+class Picture : public Node {
+public:
+    Picture(QImage image, QSizeF size)
+        : m_image(std::move(image))
+        , m_size(size) {}
+    QSizeF size() const override { return m_size; }
+    void paint(QPainter& p, QPointF at) const override {
+        if (!m_image.isNull()) p.drawImage(QRectF(at, m_size), m_image);
+    }
+
+private:
+    QImage m_image;
+    QSizeF m_size;
+};
+
+} // namespace
+
+Element text(const QString& line, double pointSize, bool bold) {
+    return std::make_shared<Text>(line, pointSize, bold);
+}
+
+Element box(double width, double height, Element child, double border, bool centred, double padding) {
+    return std::make_shared<Box>(QSizeF(width, height), std::move(child), border, centred, padding);
+}
+
+Element row(std::vector<Element> children, double spacing) {
+    return std::make_shared<Line>(std::move(children), spacing, true);
+}
+
+Element column(std::vector<Element> children, double spacing) {
+    return std::make_shared<Line>(std::move(children), spacing, false);
+}
+
+Element flow(std::vector<Element> children, double width, double spacing) {
+    std::vector<Element> lines;
+    std::vector<Element> current;
+    double used = 0;
+    for (Element& child : children) {
+        const double w = child->size().width();
+        if (!current.empty() && used + spacing + w > width) {
+            lines.push_back(row(std::move(current), spacing));
+            current.clear();
+            used = 0;
+        }
+        used += (current.empty() ? 0 : spacing) + w;
+        current.push_back(std::move(child));
+    }
+    if (!current.empty()) lines.push_back(row(std::move(current), spacing));
+    return column(std::move(lines), spacing);
+}
+
+Element image(const QByteArray& bytes, double width, double height) {
+    return std::make_shared<Picture>(QImage::fromData(bytes), QSizeF(width, height));
+}
+
+Element assetImage(const QString& assetPath, double width, double height) {
+    QFile file(assets::resource(assetPath));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return image(bytes, width, height);
+}
+
+QPageLayout a4Layout() {
+    const double margin = 72.0 * 2.0 / 2.54; // 2 cm
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+}
+
+QSizeF printableSize() {
+    return a4Layout().paintRect(QPageLayout::Point).size();
+}
+
+QByteArray renderDocument(const Element& content) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(a4Layout());
+        writer.setCreator(QString()); // no document properties
+        QPainter p(&writer);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (content) {
+            const QSizeF area = printableSize();
+            const QSizeF s = content->size();
+            const double scale = std::min({1.0, s.width() > 0 ? area.width() / s.width() : 1.0,
+                                           s.height() > 0 ? area.height() / s.height() : 1.0});
+            p.scale(scale, scale);
+            content->paint(p, QPointF(0, 0));
+        }
+    }
+    return bytes;
+}
+
+} // namespace vl::pdf

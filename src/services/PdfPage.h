@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace vl::pdf {
+
+// One element of a printed page. Sizes are in points (1/72 inch).
+class Node {
+public:
+    virtual ~Node() = default;
+    virtual QSizeF size() const = 0;
+    virtual void paint(QPainter& p, QPointF topLeft) const = 0;
+};
+using Element = std::shared_ptr<const Node>;
+
+// A line of text in the house font.
+Element text(const QString& line, double pointSize = 12, bool bold = false);
+// A box of a fixed size with a border, its child centred (or placed at its
+// top-left corner, inset by the padding, when centred is false).
+Element box(double width, double height, Element child = {}, double border = 1.0, bool centred = true,
+            double padding = 0);
+// Children side by side, centred on one line.
+Element row(std::vector<Element> children, double spacing = 0);
+// Children one under the other, aligned left.
+Element column(std::vector<Element> children, double spacing = 0);
+// Children side by side, starting a new line where the next would pass width.
+Element flow(std::vector<Element> children, double width, double spacing = 0);
+// A picture decoded from image bytes (PNG, JPG), drawn into the given size.
+Element image(const QByteArray& bytes, double width, double height);
+// A picture from a bundled asset path ("assets/Taash/01.png").
+Element assetImage(const QString& assetPath, double width, double height);
+
+// The printed page: A4 portrait, 2 cm margins on every side.
+QPageLayout a4Layout();
+// The printable area inside the margins, in points.
+QSizeF printableSize();
+
+// A one-page PDF document of content, placed at the top-left of the
+// printable area and scaled down to fit it when larger.
+QByteArray renderDocument(const Element& content);
+
+} // namespace vl::pdf

@@ -1,0 +1,182 @@
+#include "PaintedTable.h"
+
+#include "Fractions.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <numeric>
+
+namespace vl {
+
+namespace {
+constexpr int padX = 5;
+constexpr int padY = 4;
+constexpr int columnGap = 16;
+} // namespace
+
+const QColor PaintedTable::selectedColor = QColor(0xad, 0xd8, 0xe6); // light blue
+
+PaintedTable::PaintedTable(QWidget* parent)
+    : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral(
+        "QAbstractScrollArea { background: white; border-radius: 4px; }"
+        "QScrollBar:vertical { width: 8px; background: #f3ead8; margin: 0; }"
+        "QScrollBar:horizontal { height: 8px; background: #f3ead8; margin: 0; }"
+        "QScrollBar::handle { background: #b98a3a; border-radius: 4px; min-height: 24px; min-width: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
+    m_font = Fractions::pixelFont(10, 600);
+}
+
+void PaintedTable::setColumns(std::vector<Column> columns, bool showHeadings) {
+    m_columns = std::move(columns);
+    m_showHeadings = showHeadings;
+    measure();
+}
+
+void PaintedTable::setRows(std::vector<QStringList> rows) {
+    m_rows = std::move(rows);
+    QSet<int> kept;
+    for (int r : std::as_const(m_selected))
+        if (r < rowCount()) kept.insert(r);
+    m_selected = kept;
+    measure();
+}
+
+void PaintedTable::setTextFont(const QFont& font) {
+    if (font == m_font) return;
+    m_font = font;
+    measure();
+}
+
+void PaintedTable::setSelectedRows(QSet<int> rows) {
+    m_selected = std::move(rows);
+    viewport()->update();
+}
+
+QStringList PaintedTable::headings() const {
+    QStringList out;
+    for (const Column& c : m_columns)
+        out << c.heading;
+    return out;
+}
+
+void PaintedTable::measure() {
+    const QFontMetrics fm(m_font);
+    m_rowHeight = fm.height() + 2 * padY;
+    m_widest.assign(m_columns.size(), 0);
+    if (m_showHeadings)
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            m_widest[c] = fm.horizontalAdvance(m_columns[c].heading);
+    for (const QStringList& row : m_rows)
+        for (size_t c = 0; c < m_columns.size() && c < size_t(row.size()); ++c)
+            m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row[qsizetype(c)]));
+
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setRange(0, std::max(0, rowCount() * m_rowHeight - (view.height() - headerHeight())));
+    verticalScrollBar()->setPageStep(std::max(1, view.height() - headerHeight()));
+    verticalScrollBar()->setSingleStep(m_rowHeight);
+    horizontalScrollBar()->setRange(0, std::max(0, rowWidth() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setSingleStep(m_rowHeight);
+    viewport()->update();
+}
+
+int PaintedTable::rowWidth() const {
+    // Rows span the box; values too wide for it widen every row and the box
+    // scrolls sideways rather than letting values overlap.
+    const int gaps = std::max(0, int(m_columns.size()) - 1) * columnGap;
+    return std::max(viewport()->width(), 2 * padX + gaps + std::accumulate(m_widest.begin(), m_widest.end(), 0));
+}
+
+std::vector<QRect> PaintedTable::cells(const QRect& row) const {
+    // Equal shares while every value fits its share; otherwise each column
+    // as wide as its widest value, the room left shared out.
+    const int n = int(m_columns.size());
+    std::vector<QRect> out;
+    if (n == 0) return out;
+    const QRect inner = row.adjusted(padX, padY, -padX, -padY);
+    const int room = inner.width() - (n - 1) * columnGap;
+    const int widest = *std::max_element(m_widest.begin(), m_widest.end());
+    std::vector<int> width(size_t(n), room / n);
+    if (widest <= room / n) {
+        width.back() = room - (n - 1) * (room / n);
+    } else {
+        const int extra = std::max(0, room - std::accumulate(m_widest.begin(), m_widest.end(), 0)) / n;
+        for (size_t c = 0; c < size_t(n); ++c)
+            width[c] = m_widest[c] + extra;
+    }
+    int x = inner.left();
+    for (size_t c = 0; c < size_t(n); ++c) {
+        out.emplace_back(x, inner.top(), width[c], inner.height());
+        x += width[c] + columnGap;
+    }
+    return out;
+}
+
+void PaintedTable::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    measure();
+}
+
+QRect PaintedTable::rowRect(int row) const {
+    return QRect(-horizontalScrollBar()->value(),
+                 headerHeight() + row * m_rowHeight - verticalScrollBar()->value(), rowWidth(), m_rowHeight);
+}
+
+std::pair<int, int> PaintedTable::visibleRows() const {
+    if (m_rows.empty()) return {0, -1};
+    const int top = verticalScrollBar()->value();
+    const int first = top / m_rowHeight;
+    const int last =
+        std::min(rowCount() - 1, (top + std::max(0, viewport()->height() - headerHeight())) / m_rowHeight);
+    return {first, last};
+}
+
+void PaintedTable::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), Qt::white);
+    p.setFont(m_font);
+    p.setPen(Qt::black);
+
+    const auto [first, last] = visibleRows();
+    for (int i = first; i <= last; ++i) {
+        const QRect box = rowRect(i);
+        if (isRowSelected(i)) p.fillRect(box, selectedColor);
+        const std::vector<QRect> cell = cells(box);
+        const QStringList& values = m_rows[size_t(i)];
+        for (size_t c = 0; c < cell.size(); ++c) {
+            if (m_cellPainter && m_cellPainter(p, cell[c], i, int(c))) continue;
+            p.drawText(cell[c], int(m_columns[c].align | Qt::AlignVCenter), values.value(qsizetype(c)));
+        }
+    }
+    if (!m_showHeadings) return;
+    // Headings stay at the top and follow sideways scrolling.
+    const QRect head(-horizontalScrollBar()->value(), 0, rowWidth(), m_rowHeight);
+    p.fillRect(head.adjusted(0, 0, viewport()->width(), 0), QColor(0xf3, 0xea, 0xd8));
+    p.setPen(QColor(0xb9, 0x8a, 0x3a));
+    p.drawLine(0, head.bottom(), viewport()->width(), head.bottom());
+    QFont bold = m_font;
+    bold.setWeight(QFont::Bold);
+    p.setFont(bold);
+    p.setPen(Qt::black);
+    const std::vector<QRect> cell = cells(head);
+    for (size_t c = 0; c < cell.size(); ++c)
+        p.drawText(cell[c], int(m_columns[c].align | Qt::AlignVCenter), m_columns[c].heading);
+}
+
+void PaintedTable::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || m_rows.empty()) return;
+    const int y = int(e->position().y()) - headerHeight();
+    if (y < 0) return;
+    const int row = (y + verticalScrollBar()->value()) / m_rowHeight;
+    if (row >= 0 && row < rowCount()) emit rowPressed(row);
+}
+
+} // namespace vl

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace vl {
+
+// A white box of text rows painted in columns, with optional headings that
+// stay in place while the rows scroll. Only the rows in sight are painted,
+// so lists of thousands of rows stay light. A press reports its row; the
+// owner decides what selection means.
+class PaintedTable : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct Column {
+        QString heading;
+        Qt::Alignment align = Qt::AlignCenter;
+    };
+    // Paints a cell itself instead of its text; returns false to leave it
+    // to the table.
+    using CellPainter = std::function<bool(QPainter&, const QRect& cell, int row, int column)>;
+
+    explicit PaintedTable(QWidget* parent = nullptr);
+
+    void setColumns(std::vector<Column> columns, bool showHeadings);
+    void setRows(std::vector<QStringList> rows);
+    void setTextFont(const QFont& font);
+    void setCellPainter(CellPainter painter) { m_cellPainter = std::move(painter); }
+    void setSelectedRows(QSet<int> rows);
+
+    int rowCount() const { return int(m_rows.size()); }
+    QStringList rowValues(int row) const { return m_rows.at(size_t(row)); }
+    bool isRowSelected(int row) const { return m_selected.contains(row); }
+    QSet<int> selectedRows() const { return m_selected; }
+    QStringList headings() const;
+    // The row's box in viewport coordinates, scrolling applied.
+    QRect rowRect(int row) const;
+    int rowHeight() const { return m_rowHeight; }
+    // The first and last row painted at the current scroll position
+    // (last < first when there are none).
+    std::pair<int, int> visibleRows() const;
+    // The cells of a row box.
+    std::vector<QRect> cells(const QRect& row) const;
+
+    static const QColor selectedColor;
+
+signals:
+    void rowPressed(int row);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void measure();
+    int rowWidth() const;
+    int headerHeight() const { return m_showHeadings ? m_rowHeight : 0; }
+
+    std::vector<Column> m_columns;
+    bool m_showHeadings = false;
+    std::vector<QStringList> m_rows;
+    QSet<int> m_selected;
+    QFont m_font;
+    int m_rowHeight = 20;
+    std::vector<int> m_widest; // widest value of each column
+    CellPainter m_cellPainter;
+};
+
+} // namespace vl
