@@ -2,6 +2,8 @@
 
 #include "app/ControllerRegistry.h"
 #include "app/Navigation.h"
+#include "derir100/AddNumbersController.h"
+#include "derir_patta/AddDuzirOviriCardsController.h"
 #include "platform/Console.h"
 #include "platform/ServerClient.h"
 #include "services/AudioPlayerController.h"
@@ -167,8 +169,12 @@ void LoginController::logout() {
 }
 
 void LoginController::stopGameCountdowns() {
-    // Both game countdowns are stopped here once their controllers exist:
-    // register-unless-registered, then clearTimer() on the live instance.
+    // The menu registered both permanently; before any menu there is no
+    // countdown to stop.
+    if (m_ctx.registry.isRegistered<AddDuzirOviriCardsController>())
+        m_ctx.registry.find<AddDuzirOviriCardsController>()->clearTimer();
+    if (m_ctx.registry.isRegistered<AddNumbersController>())
+        m_ctx.registry.find<AddNumbersController>()->clearTimer();
 }
 
 } // namespace vl
