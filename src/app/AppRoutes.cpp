@@ -2,6 +2,7 @@
 
 #include "Navigation.h"
 #include "Navigator.h"
+#include "derir_patta/DorevOduvi.h"
 #include "menu/Menu.h"
 #include "session/Login.h"
 #include "ui/Fractions.h"
@@ -62,7 +63,7 @@ QWidget* AppRoutes::build(const QString& route, AppContext& ctx, Navigator& nav,
         return login;
     }
     if (route == routes::menu) return new Menu(ctx, nav, parent);
-    if (route == routes::duzirOviri) return new GamePlaceholder(QStringLiteral("Duzir Oviri"), ctx, parent);
+    if (route == routes::duzirOviri) return new DorevOduvi(ctx, parent);
     if (route == routes::vavaz100) return new GamePlaceholder(QStringLiteral("Zozuv 100"), ctx, parent);
     qFatal("unknown route");
 }

@@ -101,6 +101,7 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     m_logout->setObjectName(QStringLiteral("logout"));
     m_tokenId->setObjectName(QStringLiteral("tokenId"));
     m_zozuv100->setObjectName(QStringLiteral("zozuv100"));
+    m_duzirOviri->setObjectName(QStringLiteral("duzirOviri"));
     m_receive->setObjectName(QStringLiteral("receive"));
     m_rejectIncoming->setObjectName(QStringLiteral("rejectIncoming"));
     m_withdrawOutgoing->setObjectName(QStringLiteral("withdrawOutgoing"));

@@ -37,6 +37,14 @@ QRect AnalogClock::handsArea() const {
     return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
+void AnalogClock::hideEvent(QHideEvent*) {
+    m_ticker->stop();
+}
+
+void AnalogClock::showEvent(QShowEvent*) {
+    if (!m_ticker->isActive()) m_ticker->start(1000);
+}
+
 void AnalogClock::paintEvent(QPaintEvent*) {
     QPainter p(this);
     ClockPainter(shownTime(), m_aspect, m_h, m_w).paint(p);

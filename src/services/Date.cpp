@@ -14,7 +14,6 @@ namespace vl {
 Date::Date(AppContext& ctx, double aspect, double w, double h, QWidget* parent)
     : QWidget(parent)
     , m_clock(new DigitalClock(ctx, w, this)) {
-    Q_UNUSED(h);
     setObjectName(QStringLiteral("date"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* day = new QLabel(dateText(ctx.clock.now()), this);
@@ -23,7 +22,9 @@ Date::Date(AppContext& ctx, double aspect, double w, double h, QWidget* parent)
     day->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     day->setFont(Fractions::pixelFont(int(std::lround(0.011 * w))));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The row sits in the upper part of its box, on the date plate.
+    row->setContentsMargins(0, int(std::lround(0.012 * h)), 0, 0);
+    row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     row->setSpacing(0);
     row->addWidget(day);
     row->addSpacing(int(std::lround(2 * aspect)));

@@ -30,6 +30,15 @@ DigitalClock::~DigitalClock() {
     m_audio->stopClock();
 }
 
+void DigitalClock::hideEvent(QHideEvent*) {
+    m_ticker->stop();
+    m_audio->stopClock();
+}
+
+void DigitalClock::showEvent(QShowEvent*) {
+    if (!m_ticker->isActive()) m_ticker->start(1000);
+}
+
 QString DigitalClock::timeText(const QDateTime& t) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(t, QStringLiteral("hh:mm:ss AP"));
 }

@@ -22,6 +22,11 @@ public:
 signals:
     void ticked(const QDateTime& now);
 
+protected:
+    // A hidden clock is silent: its screen is leaving.
+    void hideEvent(QHideEvent*) override;
+    void showEvent(QShowEvent*) override;
+
 private:
     void tick();
 

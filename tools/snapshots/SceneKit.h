@@ -47,5 +47,6 @@ struct Scene {
 // Scenes of each room, gathered by the snapshot program.
 std::vector<Scene> sessionScenes();
 std::vector<Scene> menuScenes();
+std::vector<Scene> duzirScenes();
 
 } // namespace vlsnap

@@ -46,6 +46,8 @@ int main(int argc, char* argv[]) {
     std::vector<vlsnap::Scene> scenes = vlsnap::sessionScenes();
     for (auto& s : vlsnap::menuScenes())
         scenes.push_back(std::move(s));
+    for (auto& s : vlsnap::duzirScenes())
+        scenes.push_back(std::move(s));
 
     int written = 0;
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
