@@ -12,6 +12,7 @@
 #include "app/ImageConstants.h"
 #include "app/Navigation.h"
 #include "app/Navigator.h"
+#include "reports/TokenIDReport.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
@@ -22,9 +23,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace vl {
@@ -100,6 +99,8 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     m_balance->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_logout->setObjectName(QStringLiteral("logout"));
     m_tokenId->setObjectName(QStringLiteral("tokenId"));
+    m_report->setObjectName(QStringLiteral("report"));
+    m_winner->setObjectName(QStringLiteral("winner"));
     m_zozuv100->setObjectName(QStringLiteral("zozuv100"));
     m_duzirOviri->setObjectName(QStringLiteral("duzirOviri"));
     m_receive->setObjectName(QStringLiteral("receive"));
@@ -237,34 +238,9 @@ void Menu::openPointsTransfer() {
 }
 
 void Menu::openReportHub(int page) {
-    static const char* titles[] = {"TOKEN ID", "REPORT", "WINNER"};
-    const QString title = QString::fromLatin1(titles[std::clamp(page, 0, 2)]);
     const QSize window = size();
-    m_nav.openDialog([this, title, window](QWidget* parent) {
-        auto* panel = new QWidget(parent);
-        panel->setObjectName(QStringLiteral("reportHubPanel"));
-        panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(
-            QStringLiteral("#reportHubPanel { background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                           " stop:0 #4a1030, stop:1 #2a0618); border: 2px solid #e8b84a;"
-                           " border-radius: 12px; } QLabel { color: #fbeccb; }"));
-        auto* layout = new QVBoxLayout(panel);
-        const Fractions f(window);
-        auto* heading = new QLabel(title, panel);
-        heading->setFont(f.boldFont(0.02));
-        heading->setAlignment(Qt::AlignCenter);
-        auto* note = new QLabel(QStringLiteral("Reports are not available on this terminal yet."), panel);
-        note->setFont(f.boldFont(0.01, QFont::Normal));
-        note->setAlignment(Qt::AlignCenter);
-        auto* close = new QPushButton(QStringLiteral("Close"), panel);
-        close->setCursor(Qt::PointingHandCursor);
-        connect(close, &QPushButton::clicked, this, [this] { m_nav.back(); });
-        layout->addWidget(heading);
-        layout->addWidget(note);
-        layout->addWidget(close, 0, Qt::AlignCenter);
-        panel->setMinimumSize(f.x(0.35), f.y(0.25));
-        return panel;
-    });
+    m_nav.openDialog(
+        [this, page, window](QWidget* parent) { return new TokenIDReport(m_ctx, m_nav, window, page, parent); });
 }
 
 } // namespace vl

@@ -13,10 +13,11 @@ namespace vltest {
 // The whole client in a 1280x720 window against a base URL, with recording
 // sound players and print dialog.
 struct TestApp {
-    explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720))
+    explicit TestApp(const QString& baseUrl, bool probe = false, QSize size = QSize(1280, 720),
+                     std::shared_ptr<vl::Clock> clock = nullptr)
         : sounds(std::make_shared<FakeSounds>())
         , printer(std::make_shared<FakePrinter>())
-        , app({QUrl(baseUrl), sounds, nullptr, probe, printer}) {
+        , app({QUrl(baseUrl), sounds, std::move(clock), probe, printer}) {
         app.resize(size);
         app.show();
     }

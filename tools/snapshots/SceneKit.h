@@ -48,5 +48,6 @@ struct Scene {
 std::vector<Scene> sessionScenes();
 std::vector<Scene> menuScenes();
 std::vector<Scene> duzirScenes();
+std::vector<Scene> reportScenes();
 
 } // namespace vlsnap

@@ -48,6 +48,8 @@ int main(int argc, char* argv[]) {
         scenes.push_back(std::move(s));
     for (auto& s : vlsnap::duzirScenes())
         scenes.push_back(std::move(s));
+    for (auto& s : vlsnap::reportScenes())
+        scenes.push_back(std::move(s));
 
     int written = 0;
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DerirTokenIdController.h"
+#include "TokenIdScreen.h"
+
+namespace vl {
+
+class NumberGridView;
+
+// The number game's token lookup: the win number and the number grid.
+class DerirTokenId : public TokenIdScreen {
+    Q_OBJECT
+public:
+    DerirTokenId(AppContext& ctx, QSize window, QWidget* parent = nullptr);
+
+    DerirTokenIdController* controller() const { return m_controller; }
+    NumberGridView* grid() const { return m_grid; }
+    QString winNoText() const;
+
+protected:
+    void print() override;
+
+private:
+    DerirTokenIdController* m_controller;
+    NumberGridView* m_grid;
+    QLabel* m_winNo;
+};
+
+} // namespace vl

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "AgentTokenReport.h"
+#include "PattaReportController.h"
+#include "app/ControllerRegistry.h"
+
+namespace vl {
+
+// The card game's token report.
+class PattaReport : public AgentTokenReport {
+    Q_OBJECT
+public:
+    PattaReport(AppContext& ctx, Navigator& nav, QSize window, QWidget* parent = nullptr)
+        : AgentTokenReport(ctx, nav, window, ctx.registry.put(std::make_unique<PattaReportController>(ctx)),
+                           Variant{QStringLiteral("Patte Tokens  |"), QColor(0xc8, 0x1e, 0x2c), 0.04, true, 1},
+                           parent) {
+        setObjectName(QStringLiteral("PattaReport"));
+    }
+};
+
+} // namespace vl

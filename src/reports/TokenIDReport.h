@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/AppContext.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace vl {
+
+class ImageButton;
+class Navigator;
+
+// The hub through which the menu reaches every report: a title for its mode
+// and one picture tile per game, each opening that game's report of the
+// mode as a second dialog on top.
+class TokenIDReport : public QWidget {
+    Q_OBJECT
+public:
+    // kind: 0 token lookup, 1 token report, 2 winning report.
+    TokenIDReport(AppContext& ctx, Navigator& nav, QSize window, int kind, QWidget* parent = nullptr);
+
+    static QString title(int kind);
+    int kind() const { return m_kind; }
+    QString titleText() const;
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void open(int betType);
+
+    AppContext& m_ctx;
+    Navigator& m_nav;
+    QSize m_window;
+    QSize m_size;
+    int m_kind;
+    QLabel* m_title;
+};
+
+} // namespace vl

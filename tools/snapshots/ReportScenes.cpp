@@ -1,0 +1,165 @@
+#include "SceneKit.h"
+#include "app/Navigator.h"
+#include "menu/Menu.h"
+#include "reports/AgentTokenReport.h"
+#include "reports/TokenIdScreen.h"
+#include "reports/WinningReport.h"
+#include "ui/PaintedTable.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vlsnap {
+
+namespace {
+
+const std::string agent = vltest::agentJson("VL00101058", 125430.5);
+
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+std::string numberEntry(const std::string& number, int points, int won = -1) {
+    return "{\"number\":" + quoted(number) + ",\"points\":" + std::to_string(points) +
+           (won >= 0 ? ",\"winningAmount\":" + std::to_string(won) : "") + "}";
+}
+std::string cardEntry(int card, const std::string& family, int points, int won = -1) {
+    return "{\"cardNumber\":" + std::to_string(card) + ",\"family\":" + quoted(family) +
+           ",\"points\":" + std::to_string(points) + (won >= 0 ? ",\"winningAmount\":" + std::to_string(won) : "") +
+           "}";
+}
+std::string bet(const std::string& token, const std::string& betId, const std::string& entries, bool settled = true) {
+    return "{\"agentId\":\"VL00101058\",\"token\":" + quoted(token) + ",\"betId\":" + quoted(betId) +
+           ",\"settled\":" + (settled ? "true" : "false") + ",\"numbersChosen\":[" + entries + "]}";
+}
+
+// Logs in, opens the hub of a mode and the report of a game on top of it.
+void openReport(SceneKit& k, const char* menuButton, const char* tile) {
+    k.server.onJson("/getAllTransferables", "[]");
+    k.server.onJson("/agent/getAgent", "{\"status\":true,\"agent\":" + agent + "}");
+    k.loginAs(agent);
+    k.app.navigator().topWidget()->findChild<QAbstractButton*>(QString::fromLatin1(menuButton))->click();
+    k.settle();
+    if (tile) k.app.navigator().topWidget()->findChild<QAbstractButton*>(QString::fromLatin1(tile))->click();
+    k.settle();
+}
+
+template <typename T> T* top(SceneKit& k) {
+    return k.app.navigator().topWidget()->findChild<T*>();
+}
+
+void lookUp(SceneKit& k, const char* token) {
+    auto* screen = top<vl::TokenIdScreen>(k);
+    screen->tokenController()->setToken(QString::fromLatin1(token));
+    screen->findChild<QPushButton*>(QStringLiteral("view"))->click();
+    k.waitFor([screen] { return !screen->tokenController()->looking.get(); });
+}
+
+std::string tokenRows(bool cards) {
+    std::string list;
+    for (int i = 0; i < 40; ++i) {
+        const std::string token = std::to_string(318204 + i * 7919 % 600000);
+        const std::string entries = cards ? cardEntry(1 + i % 12, i % 12 < 3 ? "CHERRY" : i % 12 < 6 ? "HEART"
+                                                                          : i % 12 < 9 ? "SPADE"
+                                                                                       : "DIAMOND",
+                                                      10 * (1 + i % 5))
+                                          : numberEntry("0" + std::to_string(i % 10), 10 * (1 + i % 5)) + "," +
+                                                numberEntry(std::to_string(40 + i), 5);
+        list += (i ? "," : "") + bet(token, "2026121510051", entries);
+    }
+    return "{\"result\":[" + list + "]}";
+}
+
+std::string winningRows(bool cards) {
+    std::string list;
+    for (int i = 0; i < 30; ++i) {
+        const std::string token = std::to_string(402117 + i * 3571 % 500000);
+        const bool settled = i < 26;
+        std::string entries;
+        for (int e = 0; e < 2; ++e) {
+            const int won = (i + e) % 5 == 0 ? 900 : 0;
+            entries += (e ? "," : "") + (cards ? cardEntry(1 + (i + e) % 12, "HEART", 20 + e * 10, won)
+                                               : numberEntry(std::to_string(10 + (i * 3 + e) % 90), 10 + e * 5, won));
+        }
+        list += (i ? "," : "") + bet(token, "2026121510050", entries, settled);
+    }
+    return "{\"result\":[" + list + "]}";
+}
+
+} // namespace
+
+std::vector<Scene> reportScenes() {
+    return {
+        {QStringLiteral("report-hub-tokenid"), [](SceneKit& k) { openReport(k, "tokenId", nullptr); }},
+        {QStringLiteral("report-hub-report"), [](SceneKit& k) { openReport(k, "report", nullptr); }},
+        {QStringLiteral("report-hub-winner"), [](SceneKit& k) { openReport(k, "winner", nullptr); }},
+        {QStringLiteral("report-derir-tokenid"),
+         [](SceneKit& k) {
+             k.server.onJson("/getTokenDetails",
+                             "{\"result\":[" +
+                                 bet("731554", "2026121510050",
+                                     numberEntry("07", 50) + "," + numberEntry("00", 20) + "," +
+                                         numberEntry("42", 100) + "," + numberEntry("A3", 10)) +
+                                 "," +
+                                 bet("731554", "2026121510050",
+                                     numberEntry("07", 25) + "," + numberEntry("99", 5) + "," + numberEntry("B0", 15)) +
+                                 "]}");
+             k.server.onJson("/getWinner", "{\"result\":{\"winningNumber\":\"07\",\"winningAmount\":6750}}");
+             openReport(k, "tokenId", "derirTile");
+             lookUp(k, "731554");
+         }},
+        {QStringLiteral("report-patta-tokenid"),
+         [](SceneKit& k) {
+             k.server.onJson("/getTokenDetails",
+                             "{\"result\":[" +
+                                 bet("582031", "2026121510051",
+                                     cardEntry(5, "HEART", 100) + "," + cardEntry(1, "CHERRY", 50) + "," +
+                                         cardEntry(12, "DIAMOND", 20)) +
+                                 "," + bet("582031", "2026121510051", cardEntry(5, "HEART", 40)) + "]}");
+             k.server.onJson("/getWinner",
+                             "{\"result\":{\"winnerCard\":\"HEART\",\"winningNumber\":5,\"winningAmount\":1400}}");
+             openReport(k, "tokenId", "pattaTile");
+             lookUp(k, "582031");
+         }},
+        {QStringLiteral("report-derir-tokens"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllAgents",
+                             "{\"data\":[{\"userName\":\"VL00101058\"},{\"userName\":\"VL00101077\"}]}");
+             k.server.onJson("/getAgentTokenDetails", tokenRows(false));
+             openReport(k, "report", "derirTile");
+             auto* report = top<vl::AgentTokenReport>(k);
+             k.waitFor([report] { return !report->controller()->agentIds.get().isEmpty(); });
+             report->findChild<QPushButton*>(QStringLiteral("search"))->click();
+             k.waitFor([report] { return report->table()->rowCount() > 0; });
+             report->table()->setSelectedRows({2});
+         }},
+        {QStringLiteral("report-patta-tokens"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllAgents", "{\"data\":[{\"userName\":\"VL00101058\"}]}");
+             k.server.onJson("/getAgentTokenDetails", tokenRows(true));
+             openReport(k, "report", "pattaTile");
+             auto* report = top<vl::AgentTokenReport>(k);
+             k.waitFor([report] { return !report->controller()->agentIds.get().isEmpty(); });
+             report->findChild<QPushButton*>(QStringLiteral("search"))->click();
+             k.waitFor([report] { return report->table()->rowCount() > 0; });
+         }},
+        {QStringLiteral("report-derir-winning"),
+         [](SceneKit& k) {
+             k.server.onJson("/betOnParticularDate", winningRows(false));
+             openReport(k, "winner", "derirTile");
+             auto* report = top<vl::WinningReport>(k);
+             report->findChild<QPushButton*>(QStringLiteral("search"))->click();
+             k.waitFor([report] { return report->table()->rowCount() > 0; });
+         }},
+        {QStringLiteral("report-patta-winning"),
+         [](SceneKit& k) {
+             k.server.onJson("/betOnParticularDate", winningRows(true));
+             openReport(k, "winner", "pattaTile");
+             auto* report = top<vl::WinningReport>(k);
+             report->findChild<QPushButton*>(QStringLiteral("search"))->click();
+             k.waitFor([report] { return report->table()->rowCount() > 0; });
+         }},
+    };
+}
+
+} // namespace vlsnap
