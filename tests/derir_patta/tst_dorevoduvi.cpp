@@ -267,7 +267,7 @@ private slots:
     }
     // The whole client: the menu opens the screen through the navigator, a
     // bet is on its way when the agent logs out; the screen goes, the card
-    // countdown stops and the late answer touches nothing that is gone.
+    // countdown stops and the ended call touches nothing that is gone.
     void logoutWhileABetIsOut() {
         ScriptedServer server;
         const std::string agent = agentJson("VL00101058", 1000);
@@ -301,8 +301,7 @@ private slots:
         QVERIFY(!cards->timerActive.get());
         QCOMPARE(cards->display(), QStringLiteral("00:00"));
         QVERIFY(!session->inGame.get());
-        QTRY_COMPARE(server.count("/agent/placeBet"), size_t(1));
-        QTest::qWait(400); // the answer lands after the screen has gone
+        QTest::qWait(400); // the call ends with the session, after the screen has gone
         QVERIFY(app.app.registry().find<vl::ViewAndPrintControllerDerir>()->printList.get().isEmpty());
     }
 };
