@@ -13,9 +13,37 @@ AddDuzirOviriCardsController::AddDuzirOviriCardsController(AppContext& ctx, QObj
     , m_results(ctx.registry.find<GetDuzirOviriWinnerController>()) {
 }
 
+cardslip::Stake AddDuzirOviriCardsController::addSelectedCardValueToList(qint64 points, double x, double y,
+                                                                         int cardNumber, const QString& family) {
+    if (points == 0) return cardslip::Stake::Ignored;
+    CardSlip slip = cardSlip.get();
+    if (viewingLastBet.get()) {
+        slip.clear();
+        viewingLastBet.set(false);
+    }
+    const cardslip::Stake outcome = cardslip::add(slip, points, x, y, cardNumber, family);
+    cardSlip.set(std::move(slip));
+    // A refused stake leaves the total as it was.
+    if (outcome == cardslip::Stake::Added) totalPoints.set(cardslip::total(cardSlip.get()));
+    return outcome;
+}
+
+void AddDuzirOviriCardsController::showLastBet(const CardSlip& entries) {
+    viewingLastBet.set(true);
+    cardSlip.set(entries);
+    totalPoints.set(cardslip::total(entries));
+}
+
+void AddDuzirOviriCardsController::emptySlip() {
+    cardSlip.set({});
+    totalPoints.set(0);
+}
+
 void AddDuzirOviriCardsController::timeIntervalEnded() {
     console(QStringLiteral("Calling automatic winner selection lucky"));
-    if (m_session) m_session->checkToken();
+    m_results->getWinnerAmount();
+    m_results->getLastWinners();
+    m_session->checkToken();
 }
 
 } // namespace vl

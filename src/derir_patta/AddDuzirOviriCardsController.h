@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CardEntry.h"
 #include "app/AppContext.h"
+#include "platform/Observable.h"
 #include "services/CountdownController.h"
 
 #include <QPointer>
@@ -11,16 +13,27 @@ class GetDuzirOviriWinnerController;
 class LoginController;
 
 // The card slip and the card game's countdown (no closing window, no
-// console line when it starts). The slip comes with the card game.
+// console line when it starts).
 class AddDuzirOviriCardsController : public CountdownController {
     Q_OBJECT
 public:
     explicit AddDuzirOviriCardsController(AppContext& ctx, QObject* parent = nullptr);
 
+    Observable<CardSlip> cardSlip;
+    Observable<qint64> totalPoints{0};
+    Observable<bool> viewingLastBet{false};
+
+    // Stakes `points` on a card, its chip drawn at (x, y). A shown copy of
+    // the last bet goes first; nothing passes 5000 on one card.
+    cardslip::Stake addSelectedCardValueToList(qint64 points, double x, double y, int cardNumber,
+                                               const QString& family);
+    // Lays a copy of the last placed bet on the board (View).
+    void showLastBet(const CardSlip& entries);
+
     void timeIntervalEnded() override;
 
 protected:
-    void emptySlip() override {}
+    void emptySlip() override;
 
 private:
     LoginController* m_session;

@@ -1,16 +1,73 @@
 #include "GetDuzirOviriWinnerController.h"
 
+#include "CardBoard.h"
 #include "ShowTakeAnimationDerir.h"
 #include "app/ControllerRegistry.h"
+#include "platform/Console.h"
+#include "services/WinnerRequests.h"
 #include "session/LoginController.h"
 
+#include <QPointer>
+
 namespace vl {
+
+namespace {
+constexpr int cardGame = 1;
+}
+
+QString CardResult::picturePath() const {
+    bool ok = false;
+    const int n = number.trimmed().toInt(&ok);
+    return ok ? CardBoard::picturePath(card, n) : QString();
+}
 
 GetDuzirOviriWinnerController::GetDuzirOviriWinnerController(AppContext& ctx, QObject* parent)
     : Controller(parent)
     , m_ctx(ctx)
     , m_session(ctx.registry.find<LoginController>())
     , m_blink(ctx.registry.find<ShowTakeAnimationDerir>()) {
+}
+
+QCoro::Task<> GetDuzirOviriWinnerController::getLastWinners() {
+    QPointer self(this);
+    latestWinner.set(std::nullopt);
+    lastWinners.set({});
+    try {
+        QCoro::Task<std::vector<Json>> fetching = fetchLastWinners(m_ctx.server, cardGame);
+        const std::vector<Json> items = co_await fetching;
+        if (!self) co_return;
+        for (const Json& item : items) {
+            const Json* number = json::find(item, "winningNumber");
+            if (!number || !(number->is_number_integer() || number->is_string()))
+                throw ReadError("\"winningNumber\" is not a card number");
+            CardResult r{json::displayText(*number), json::requireString(item, "winnerCard")};
+            lastWinners.update([&r](QList<CardResult>& list) { list.append(std::move(r)); });
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        console(QString::fromUtf8(e.what()));
+    }
+    if (!lastWinners.get().isEmpty()) latestWinner.set(lastWinners.get().first());
+}
+
+QCoro::Task<> GetDuzirOviriWinnerController::getWinnerAmount() {
+    QPointer self(this);
+    const LoginModel agent = m_session->currentAgent.get();
+    // The card game lists "isRecieved" before "betType".
+    OrderedJson body;
+    body["userName"] = agent.userName.toStdString();
+    body["isRecieved"] = false;
+    body["betType"] = cardGame;
+    try {
+        QCoro::Task<std::optional<LoginModel>> fetching = fetchCoinDetails(m_ctx.server, body, agent.token);
+        const std::optional<LoginModel> updated = co_await fetching;
+        if (!self || !updated) co_return;
+        m_session->currentAgent.set(*updated);
+        if (updated->pattaAmountWon > 0) m_blink->changeShowAnimate();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        console(QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace vl

@@ -102,6 +102,7 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     m_report->setObjectName(QStringLiteral("report"));
     m_winner->setObjectName(QStringLiteral("winner"));
     m_zozuv100->setObjectName(QStringLiteral("zozuv100"));
+    m_duzirOviri->setObjectName(QStringLiteral("duzirOviri"));
     m_receive->setObjectName(QStringLiteral("receive"));
     m_rejectIncoming->setObjectName(QStringLiteral("rejectIncoming"));
     m_withdrawOutgoing->setObjectName(QStringLiteral("withdrawOutgoing"));

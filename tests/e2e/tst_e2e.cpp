@@ -5,11 +5,17 @@
 #include "TestApp.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
+#include "derir_patta/AddDuzirOviriCardsController.h"
+#include "derir_patta/DorevOduvi.h"
+#include "derir_patta/GetDuzirOviriWinnerController.h"
 #include "menu/MenuController.h"
 #include "menu/RecievableController.h"
 #include "menu/TransferableController.h"
 #include "session/Login.h"
 #include "session/LoginController.h"
+#include "PdfReader.h"
+#include "ui/Pictures.h"
+#include "ui/Fractions.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -145,6 +151,55 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(live.server->balances("VL00101061")->coinBalance, opening - 10 + 900, 5000);
         QCOMPARE(live.server->balances("VL00101061")->derirAmountWon, 0);
         QTRY_COMPARE(c.session()->currentAgent.get().coinBalance, double(opening - 10 + 900));
+    }
+    // A card bet through the screen: placed, the balance follows, the ticket
+    // prints and reads back; after the draw the result pictures show.
+    void cardBetThroughTheScreen() {
+        LiveServer live;
+        Client c(live);
+        c.loginThroughTheScreen(QStringLiteral("VL00101058"), QString::fromStdString(kPassword));
+        QTRY_COMPARE(c.route(), QStringLiteral("/menu"));
+        const auto opening = live.server->balances("VL00101058")->coinBalance;
+        QTest::mouseClick(c.top()->findChild<QAbstractButton*>(QStringLiteral("duzirOviri")), Qt::LeftButton);
+        QTRY_COMPARE(c.route(), QStringLiteral("/duzirOviri"));
+        auto* screen = qobject_cast<vl::DorevOduvi*>(c.top());
+        QVERIFY(screen);
+        auto* cards = c.app.registry().find<vl::AddDuzirOviriCardsController>();
+        // Stakes are not taken while a draw closes; start well inside a slot.
+        QTRY_VERIFY_WITH_TIMEOUT(cards->minutesLeft.get() > 0 || cards->secondsLeft.get() > 15, 20000);
+        const auto tap = [screen](double fx, double fy) {
+            QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(int(fx * screen->width()), int(fy * screen->height())));
+        };
+        tap(0.53, 0.55); // chip 100
+        tap(0.33, 0.40); // HEART 5
+        tap(0.53, 0.45); // chip 50
+        tap(0.45, 0.80); // DIAMOND 12
+        QCOMPARE(cards->totalPoints.get(), 150);
+        tap(0.11, 0.84); // Bet OK
+        QTRY_COMPARE(screen->messageText(), QStringLiteral("Bet Placed Successfully"));
+        QCOMPARE(live.server->balances("VL00101058")->coinBalance, opening - 150);
+        QTRY_COMPARE(screen->findChild<QLabel*>(QStringLiteral("balance"))->text(), QString::number(opening - 150));
+
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("print")), Qt::LeftButton);
+        QTRY_COMPARE(c.printer->requests.size(), 1);
+        const PdfReader ticket(c.printer->requests.first().jobName); // the file as saved
+        QVERIFY(ticket.ok);
+        QVERIFY2(ticket.text.contains(QStringLiteral("Total : 150")), qPrintable(ticket.text));
+        QVERIFY(ticket.text.contains(QStringLiteral("ID : ") + screen->ticketToken()));
+
+        // The draw (HEART 5 wins), then what the countdown does at the slot end.
+        live.advance(minutes(5));
+        live.server->settleDueDraws();
+        cards->timeIntervalEnded();
+        auto* results = c.app.registry().find<vl::GetDuzirOviriWinnerController>();
+        QTRY_VERIFY(results->latestWinner.get().has_value());
+        QCOMPARE(results->latestWinner.get()->picturePath(), QStringLiteral("assets/Taash/05.png"));
+        QTRY_VERIFY(c.session()->currentAgent.get().pattaAmountWon > 0);
+        QCoreApplication::processEvents();
+        const QImage shot = screen->grab().toImage();
+        const QRect latest = vl::Fractions(screen->size()).fromRightBottom(0.02, 0.1, 0.1, 0.2);
+        const QImage card = vl::pictures::scaled(QStringLiteral("assets/Taash/05.png"), latest.size()).toImage();
+        QCOMPARE(shot.pixelColor(latest.center()), card.pixelColor(latest.center() - latest.topLeft()));
     }
 };
 

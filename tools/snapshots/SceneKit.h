@@ -47,6 +47,7 @@ struct Scene {
 // Scenes of each room, gathered by the snapshot program.
 std::vector<Scene> sessionScenes();
 std::vector<Scene> menuScenes();
+std::vector<Scene> duzirScenes();
 std::vector<Scene> reportScenes();
 std::vector<Scene> zozuvScenes();
 

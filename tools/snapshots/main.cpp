@@ -55,6 +55,8 @@ int main(int argc, char* argv[]) {
     std::vector<vlsnap::Scene> scenes = vlsnap::sessionScenes();
     for (auto& s : vlsnap::menuScenes())
         scenes.push_back(std::move(s));
+    for (auto& s : vlsnap::duzirScenes())
+        scenes.push_back(std::move(s));
     for (auto& s : vlsnap::reportScenes())
         scenes.push_back(std::move(s));
     for (auto& s : vlsnap::zozuvScenes())

@@ -1,0 +1,530 @@
+#include "DorevOduvi.h"
+
+#include "AddDuzirOviriCardsController.h"
+#include "CardBoard.h"
+#include "CardTicket.h"
+#include "GetDuzirOviriWinnerController.h"
+#include "PlaceDuzirOviriBetController.h"
+#include "PlayAndLoadAnimation.h"
+#include "ShowTakeAnimationDerir.h"
+#include "ViewAndPrintControllerDerir.h"
+#include "app/ControllerRegistry.h"
+#include "app/Navigation.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "services/AnalogClock.h"
+#include "services/AudioPlayerController.h"
+#include "services/Date.h"
+#include "services/PrintPdf.h"
+#include "session/LoginController.h"
+#include "ui/Bindings.h"
+#include "ui/Fractions.h"
+#include "ui/ImageButton.h"
+#include "ui/Pictures.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+const QString boardImg = QStringLiteral("assets/img/BackPatti.png");
+const QString closeImg = QStringLiteral("assets/img/Close2.png");
+const QString cancelImg = QStringLiteral("assets/img/Cancel-Bet.png");
+const QString exitImg = QStringLiteral("assets/img/exit.png");
+const QString takeImg = QStringLiteral("assets/img/take2.png");
+
+// The take picture with rounded corners, tinted red while winnings wait.
+class TakeButton : public QAbstractButton {
+public:
+    TakeButton(ShowTakeAnimationDerir& blink, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_blink(blink) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath round;
+        const double r = std::min(width(), height()) * 0.2;
+        round.addRoundedRect(QRectF(rect()), r, r);
+        p.setClipPath(round);
+        p.drawPixmap(0, 0, pictures::scaled(takeImg, size()));
+        if (m_blink.showAnimate.get()) p.fillRect(rect(), QColor(220, 20, 30, 150));
+    }
+
+private:
+    ShowTakeAnimationDerir& m_blink;
+};
+
+// A loudspeaker, with sound waves while the cues are on, struck through
+// while they are off.
+class SoundButton : public QAbstractButton {
+public:
+    SoundButton(AudioPlayerController& audio, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_audio(audio) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 200));
+        p.drawRoundedRect(r, r.height() * 0.25, r.height() * 0.25);
+        const double u = r.height() / 10;
+        const QPointF o(r.center().x() - 3 * u, r.center().y());
+        const QPointF body[] = {{o.x() - 2 * u, o.y() - 1.5 * u}, {o.x(), o.y() - 1.5 * u}, {o.x() + 2.5 * u, o.y() - 3.5 * u},
+                                {o.x() + 2.5 * u, o.y() + 3.5 * u}, {o.x(), o.y() + 1.5 * u}, {o.x() - 2 * u, o.y() + 1.5 * u}};
+        p.setBrush(Qt::white);
+        p.drawPolygon(body, 6);
+        p.setBrush(Qt::NoBrush);
+        if (m_audio.soundOn.get()) {
+            p.setPen(QPen(Qt::white, std::max(1.5, u * 0.7), Qt::SolidLine, Qt::RoundCap));
+            for (int i = 1; i <= 2; ++i) {
+                const double rad = 2 * u * i;
+                p.drawArc(QRectF(o.x() + 2.5 * u - rad + u, o.y() - rad, 2 * rad, 2 * rad), -45 * 16, 90 * 16);
+            }
+        } else {
+            p.setPen(QPen(QColor(230, 40, 40), std::max(2.0, u * 0.9), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(r.left() + 3 * u, r.bottom() - 2 * u), QPointF(r.right() - 3 * u, r.top() + 2 * u));
+        }
+    }
+
+private:
+    AudioPlayerController& m_audio;
+};
+
+QPushButton* wordButton(const QString& word, QWidget* parent) {
+    auto* b = new QPushButton(word, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* figure(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return l;
+}
+
+} // namespace
+
+DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
+    : QWidget(parent)
+    , m_ctx(ctx)
+    , m_session(ctx.registry.find<LoginController>())
+    , m_audio(ctx.registry.find<AudioPlayerController>())
+    , m_blink(ctx.registry.find<ShowTakeAnimationDerir>())
+    , m_results(ctx.registry.find<GetDuzirOviriWinnerController>())
+    , m_cards(ctx.registry.find<AddDuzirOviriCardsController>())
+    , m_bet(ctx.registry.find<PlaceDuzirOviriBetController>())
+    , m_tickets(ctx.registry.find<ViewAndPrintControllerDerir>())
+    , m_countdown(figure("countdown", this))
+    , m_balance(figure("balance", this))
+    , m_winnings(figure("winnings", this))
+    , m_total(figure("total", this))
+    , m_message(figure("message", this))
+    , m_close(new ImageButton(closeImg, this))
+    , m_cancel(new ImageButton(cancelImg, this))
+    , m_exit(new ImageButton(exitImg, this))
+    , m_view(wordButton(QStringLiteral("View"), this))
+    , m_sound(new SoundButton(*m_audio, this))
+    , m_print(wordButton(QStringLiteral("Print"), this))
+    , m_take(new TakeButton(*m_blink, this)) {
+    setObjectName(QStringLiteral("DorevOduvi"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_close->setObjectName(QStringLiteral("close"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_exit->setObjectName(QStringLiteral("exit"));
+    m_view->setObjectName(QStringLiteral("view"));
+    m_sound->setObjectName(QStringLiteral("sound"));
+    m_print->setObjectName(QStringLiteral("print"));
+    m_take->setObjectName(QStringLiteral("take"));
+    m_message->hide();
+
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
+        m_cards->clear(false);
+        m_ctx.navigation.back();
+    });
+    connect(m_exit, &QAbstractButton::clicked, this, [this] { m_ctx.navigation.back(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
+        m_cards->clear(false);
+        m_audio->noselect();
+    });
+    connect(m_view, &QAbstractButton::clicked, this, [this] { viewLastBet(); });
+    connect(m_print, &QAbstractButton::clicked, this, [this] { printLastBet(); });
+    connect(m_sound, &QAbstractButton::clicked, this, [this] { m_audio->toggleSoundValue(); });
+    connect(m_take, &QAbstractButton::clicked, this, [this] { m_session->takeCoinBalance(1); });
+
+    auto rebuildSoon = [this] { scheduleRebuild(); };
+    watch(this, rebuildSoon, m_cards->minutesLeft, m_cards->secondsLeft, m_cards->cardSlip, m_cards->totalPoints,
+          m_results->lastWinners, m_session->currentAgent);
+    // These two touch one button each.
+    watch(this, [this] { m_take->update(); }, m_blink->showAnimate);
+    watch(this, [this] { m_sound->update(); }, m_audio->soundOn);
+
+    initialize();
+}
+
+DorevOduvi::~DorevOduvi() {
+    m_leaving = true;
+    m_cards->clear(false);
+    stopCues();
+    m_session->inGame.set(false);
+}
+
+void DorevOduvi::hideEvent(QHideEvent*) {
+    // The screen is hidden as it goes and freed a moment later; its cues
+    // stop now (the clocks and the cards stop themselves).
+    stopCues();
+}
+
+void DorevOduvi::stopCues() {
+    m_audio->stopNoselect();
+    m_audio->stopBet();
+    m_audio->stopTake();
+    m_audio->stopAnimate();
+}
+
+void DorevOduvi::initialize() {
+    m_session->checkToken();
+    m_session->inGame.set(true);
+    m_cards->screenOpened();
+    m_results->getWinnerAmount();
+    m_results->getLastWinners();
+    if (m_session->currentAgent.get().pattaAmountWon != 0) {
+        showSuccessMessage(QStringLiteral("Please take your winning"));
+        m_blink->changeShowAnimate();
+    }
+    rebuild();
+}
+
+void DorevOduvi::scheduleRebuild() {
+    // Changes that come together (minutes and seconds, slip and total) make
+    // one rebuild, after the last of them.
+    if (m_rebuildPending || m_leaving) return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+}
+
+void DorevOduvi::rebuild() {
+    m_rebuildPending = false;
+    const int minutes = m_cards->minutesLeft.get();
+    const int seconds = m_cards->secondsLeft.get();
+    const bool closing = !(minutes >= 1 || seconds >= 10);
+    if (closing) {
+        m_audio->startAnimate();
+        m_cards->clear(false);
+    }
+    if (closing != m_closingWindow) {
+        m_closingWindow = closing;
+        if (closing) {
+            m_animation = new PlayAndLoadAnimation(m_ctx, size(), this);
+            const Fractions f(size());
+            m_animation->move(f.x(0.168), f.H() - f.y(0.09) - m_animation->height());
+            m_animation->show();
+            m_message->raise();
+        } else {
+            delete m_animation;
+            m_animation = nullptr;
+        }
+    }
+
+    m_countdown->setText(QStringLiteral("%1:%2")
+                             .arg(minutes, 2, 10, QLatin1Char('0'))
+                             .arg(seconds, 2, 10, QLatin1Char('0')));
+    placeFigures();
+
+    const QRegion stakes = stakeRegion();
+    if (stakes != m_paintedStakes) {
+        update(stakes.united(m_paintedStakes));
+        m_paintedStakes = stakes;
+    }
+    const QList<CardResult>& results = m_results->lastWinners.get();
+    if (results != m_shownResults) {
+        update(latestResultRect().united(resultsRowRect()));
+        m_shownResults = results;
+    }
+}
+
+void DorevOduvi::placeFigures() {
+    const Fractions f(size());
+    const LoginModel& agent = m_session->currentAgent.get();
+    const qint64 total = m_cards->totalPoints.get();
+    const qint64 balance = std::max<qint64>(0, qint64(std::trunc(agent.coinBalance - double(total))));
+    const QString balanceText = QString::number(balance);
+    const QString winText = QString::number(qint64(std::trunc(agent.pattaAmountWon)));
+    const QString totalText = QString::number(total);
+    auto put = [](QLabel* label, const QString& text, QPoint at) {
+        if (label->text() != text) {
+            label->setText(text);
+            label->adjustSize();
+        }
+        if (label->pos() != at) label->move(at);
+    };
+    const double balanceLeft = balanceText.size() < 3 ? 0.07 : balanceText.size() <= 8 ? 0.054 : 0.045;
+    put(m_balance, balanceText, {f.x(balanceLeft), f.y(0.53)});
+    put(m_winnings, winText, {f.x(winText.size() < 3 ? 0.07 : 0.05), f.y(0.67)});
+    if (m_total->text() != totalText) {
+        m_total->setText(totalText);
+        m_total->adjustSize();
+    }
+    m_total->move(f.x(totalText.size() < 6 ? 0.07 : 0.05), f.H() - f.y(0.0085) - m_total->height());
+    m_countdown->adjustSize();
+    m_countdown->move(f.x(0.06), f.y(0.37));
+}
+
+void DorevOduvi::showSuccessMessage(const QString& text) {
+    m_messageText = text;
+    m_messageShown = true;
+    const Fractions f(size());
+    m_message->setText(text);
+    m_message->adjustSize();
+    m_message->move(f.x(0.45), f.H() - f.y(0.024) - m_message->height());
+    m_message->show();
+    m_message->raise();
+}
+
+void DorevOduvi::resizeEvent(QResizeEvent*) {
+    layoutParts();
+}
+
+void DorevOduvi::layoutParts() {
+    const Fractions f(size());
+    const double W = f.W(), H = f.H(), A = H > 0 ? W / H : 1;
+    // The clocks take their sizes from the window once; a new size makes new ones.
+    delete m_date;
+    delete m_analog;
+    m_date = new Date(m_ctx, A, W, H, this);
+    // No narrower than the row needs, so the day never runs under the time.
+    const QRect dateBox = f.rect(0.025, 0.05, 0.16, 0.1);
+    m_date->setGeometry(dateBox.adjusted(0, 0, std::max(0, m_date->sizeHint().width() - dateBox.width()), 0));
+    m_date->show();
+    m_analog = new AnalogClock(m_ctx, A, H, W, this);
+    m_analog->move(-f.x(0.073), f.y(0.1));
+    m_analog->show();
+
+    const QFont figures = f.boldFont(0.013);
+    for (QLabel* l : {m_countdown, m_balance, m_winnings, m_total}) {
+        l->setFont(figures);
+        l->adjustSize();
+    }
+    m_message->setFont(f.boldFont(0.015));
+    m_close->setGeometry(f.fromLeftBottom(0.02, 0.22, 0.1, 0.07));
+    m_cancel->setGeometry(f.rect(0.6, 0.133, 0.1, 0.07));
+    m_exit->setGeometry(f.fromRightBottom(0, 0, 0.13, 0.07));
+    m_take->setGeometry(f.fromLeftBottom(0.02, 0.13, 0.055, 0.06));
+    // The style sheet carries the size: a widget font under a sheet is not used.
+    const QString words = QStringLiteral("QPushButton { background: black; color: white; border-radius: %1px;"
+                                         " padding: %2px %3px; font: bold %4px 'DejaVu Sans'; }"
+                                         " QPushButton:pressed { background: #333; }")
+                              .arg(f.x(0.005))
+                              .arg(f.y(0.004))
+                              .arg(f.x(0.008))
+                              .arg(std::max(1, f.x(0.011)));
+    for (QAbstractButton* b : {m_view, m_print}) {
+        b->setStyleSheet(words);
+        b->adjustSize();
+    }
+    m_view->move(f.W() - f.x(0.33) - m_view->width(), f.y(0.2));
+    m_print->move(f.W() - f.x(0.33) - m_print->width(), f.y(0.36));
+    m_sound->resize(m_view->width(), m_view->height());
+    m_sound->move(f.W() - f.x(0.33) - m_sound->width(), f.y(0.26));
+    if (m_animation) {
+        m_animation->resize(PlayAndLoadAnimation::sizeFor(size()));
+        m_animation->move(f.x(0.168), f.H() - f.y(0.09) - m_animation->height());
+    }
+    if (m_messageShown) showSuccessMessage(m_messageText);
+    placeFigures();
+    m_paintedStakes = stakeRegion();
+    update();
+}
+
+QFont DorevOduvi::stakeFont() const {
+    return Fractions(size()).boldFont(0.013, QFont::ExtraBold);
+}
+
+QRectF DorevOduvi::stakeLabelRect(const CardEntry& e, const QFont& font) {
+    const QPointF at = QPointF(e.x, e.y) + CardBoard::labelOffset(e.cardNumber, e.family, e.points);
+    const QFontMetricsF m(font);
+    return {at, QSizeF(m.horizontalAdvance(QString::number(e.points)) + 2, m.height())};
+}
+
+QRegion DorevOduvi::stakeRegion() const {
+    QRegion r;
+    const QFont font = stakeFont();
+    for (const CardEntry& e : m_cards->cardSlip.get()) r += stakeLabelRect(e, font).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return r;
+}
+
+QRect DorevOduvi::latestResultRect() const {
+    return Fractions(size()).fromRightBottom(0.02, 0.1, 0.1, 0.2);
+}
+
+QRect DorevOduvi::resultsRowRect() const {
+    const Fractions f(size());
+    const int n = int(m_results->lastWinners.get().size());
+    const int w = f.x(0.035), h = f.y(0.08);
+    return {f.W() - f.x(0.15) - n * w, f.H() - h, n * w, h};
+}
+
+void DorevOduvi::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    const QRect dirty = e->rect();
+    p.drawPixmap(dirty, pictures::scaled(boardImg, size()), dirty);
+
+    const QList<CardResult>& results = m_results->lastWinners.get();
+    if (!results.isEmpty()) {
+        const QRect latest = latestResultRect();
+        const QString path = results.first().picturePath();
+        if (!path.isEmpty() && latest.intersects(dirty)) p.drawPixmap(latest.topLeft(), pictures::scaled(path, latest.size()));
+        const QRect row = resultsRowRect();
+        const int w = Fractions(size()).x(0.035);
+        for (int i = 0; i < results.size(); ++i) {
+            const QRect cell(row.left() + i * w, row.top(), w, row.height());
+            const QString pic = results.at(i).picturePath();
+            if (!pic.isEmpty() && cell.intersects(dirty)) p.drawPixmap(cell.topLeft(), pictures::scaled(pic, cell.size()));
+        }
+    }
+
+    // The chip that a card tap stakes, ringed in its band.
+    {
+        const Fractions f(size());
+        static const double bandTops[] = {0.13, 0.23, 0.32, 0.42, 0.51, 0.61, 0.71, 0.80};
+        static const double bandBottoms[] = {0.22, 0.31, 0.41, 0.50, 0.60, 0.70, 0.79, 0.88};
+        for (size_t i = 0; i < CardBoard::chipValues.size(); ++i) {
+            if (CardBoard::chipValues[i] != m_selectedCoin) continue;
+            const QRectF band(f.x(0.5), f.y(bandTops[i]), f.x(0.07), f.y(bandBottoms[i] - bandTops[i]));
+            const double d = std::min(band.width(), band.height()) * 0.92;
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0xff, 0xd8, 0x6a), std::max(2.0, d * 0.06)));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(band.center(), d / 2, d / 2);
+        }
+    }
+
+    const QFont font = stakeFont();
+    p.setFont(font);
+    p.setPen(QColor(0xd0, 0x10, 0x10));
+    for (const CardEntry& entry : m_cards->cardSlip.get()) {
+        const QRectF r = stakeLabelRect(entry, font);
+        if (r.toAlignedRect().intersects(dirty)) p.drawText(r, Qt::AlignCenter, QString::number(entry.points));
+    }
+}
+
+void DorevOduvi::mousePressEvent(QMouseEvent* e) {
+    if (width() > 0 && height() > 0) tapBoard(e->position().x() / width(), e->position().y() / height());
+    QWidget::mousePressEvent(e);
+}
+
+void DorevOduvi::tapBoard(double fx, double fy) {
+    if (m_closingWindow) return;
+    const BoardHit hit = CardBoard::hitTest(fx, fy);
+    switch (hit.kind) {
+    case BoardHit::BetOk:
+        betOk();
+        break;
+    case BoardHit::Chip: {
+        const Fractions f(size());
+        m_selectedCoin = hit.chip;
+        update(f.rect(0.5, 0.12, 0.07, 0.77));
+        break;
+    }
+    case BoardHit::Card: {
+        const QPointF at = CardBoard::chipPosition(hit.cardNumber, QSizeF(size()));
+        m_cards->addSelectedCardValueToList(m_selectedCoin, at.x(), at.y(), hit.cardNumber, hit.family);
+        m_audio->bet();
+        break;
+    }
+    case BoardHit::None:
+        break;
+    }
+}
+
+void DorevOduvi::betOk() {
+    if (m_cards->cardSlip.get().isEmpty()) {
+        showSuccessMessage(QStringLiteral("Please select cards"));
+        return;
+    }
+    if (m_session->currentAgent.get().pattaAmountWon != 0) {
+        showSuccessMessage(QStringLiteral("Please take your winning"));
+        return;
+    }
+    // One placement at a time: a second press would send the slip twice.
+    if (m_placing) return;
+    placeBet();
+}
+
+QCoro::Task<> DorevOduvi::placeBet() {
+    QPointer self(this);
+    PlaceDuzirOviriBetController* bet = m_bet;
+    m_placing = true;
+    const CardSlip sent = m_cards->cardSlip.get();
+    QCoro::Task<PlacementResult> placing = bet->betOkay(sent);
+    const PlacementResult result = co_await placing;
+    if (!self) co_return;
+    m_placing = false;
+    m_audio->bet();
+    if (result.placed()) {
+        showSuccessMessage(QStringLiteral("Bet Placed Successfully"));
+        m_tickets->addToPrintList(sent);
+        m_tickets->addToViewList(sent);
+        m_ticketToken = result.token;
+    } else if (result.statusCode == -1) {
+        showSuccessMessage(result.message);
+    } else {
+        showSuccessMessage(QStringLiteral("Could not place bet"));
+    }
+    m_cards->clear(false);
+}
+
+void DorevOduvi::viewLastBet() {
+    const CardSlip& last = m_tickets->viewList.get();
+    if (last.isEmpty()) {
+        showSuccessMessage(QStringLiteral("Please place bet to view"));
+        return;
+    }
+    m_cards->showLastBet(last);
+}
+
+void DorevOduvi::printLastBet() {
+    const CardSlip& last = m_tickets->printList.get();
+    if (last.isEmpty()) {
+        showSuccessMessage(QStringLiteral("Please place bet to print"));
+        return;
+    }
+    printWidget(last, m_ticketToken);
+}
+
+void DorevOduvi::printWidget(const CardSlip& entries, const QString& token) {
+    pdf::Element ticket;
+    try {
+        ticket = CardTicket::layout(entries, token, m_ctx.clock.now(), QSizeF(size()));
+    } catch (const std::exception& e) {
+        // A missing picture stops the print; nothing reaches the agent.
+        console(QString::fromUtf8(e.what()));
+        return;
+    }
+    // Started, not awaited: the print runs on while the screen is live.
+    printPdf(m_ctx, ticket);
+}
+
+} // namespace vl

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/AppContext.h"
+
+#include <QWidget>
+
+namespace vl {
+
+class CardShuffle;
+
+// Three columns of four shuffling cards over the board while a draw closes.
+class PlayAndLoadAnimation : public QWidget {
+    Q_OBJECT
+public:
+    PlayAndLoadAnimation(AppContext& ctx, QSize window, QWidget* parent = nullptr);
+
+    CardShuffle* shuffle() const { return m_shuffle; }
+    // Its size for a window: 3 by 4 cells of 0.105w by 0.19h with margins.
+    static QSize sizeFor(QSize window);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    QSize m_cell;
+    CardShuffle* m_shuffle;
+};
+
+} // namespace vl

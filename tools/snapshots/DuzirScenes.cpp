@@ -1,0 +1,113 @@
+// Scenes of the card game: the board with stakes, the closing window in the
+// middle of the shuffle, and the printed ticket page.
+#include "SceneKit.h"
+#include "derir_patta/AddDuzirOviriCardsController.h"
+#include "derir_patta/DorevOduvi.h"
+#include "services/DigitalClock.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+
+namespace vlsnap {
+
+namespace {
+
+const char* results = R"({"result":[{"winningNumber":"12","winnerCard":"DIAMOND"},)"
+                      R"({"winningNumber":5,"winnerCard":"HEART"},{"winningNumber":"1","winnerCard":"CHERRY"},)"
+                      R"({"winningNumber":"9","winnerCard":"SPADE"},{"winningNumber":"7","winnerCard":"SPADE"}]})";
+
+vl::DorevOduvi* openBoard(SceneKit& k, double balance = 25430, double pattaWon = 0) {
+    const std::string agent = vltest::agentJson("VL00101058", balance, 0, pattaWon);
+    k.server.onJson("/getAllTransferables", "[]");
+    k.server.onJson("/agent/getAgent", R"({"status":true,"agent":)" + agent + "}");
+    k.server.onJson("/getLastWinners", results);
+    k.server.onJson("/bet/getCoinDetails", R"({"status":true,"agent":)" + agent + "}");
+    k.loginAs(agent);
+    k.app.navigator().open(QStringLiteral("/duzirOviri"));
+    auto* screen = qobject_cast<vl::DorevOduvi*>(k.app.navigator().topWidget());
+    // A fixed point of the slot whatever the time of the run.
+    auto* cards = k.app.registry().find<vl::AddDuzirOviriCardsController>();
+    cards->minutesLeft.set(2);
+    cards->secondsLeft.set(37);
+    auto* clock = screen->findChild<vl::DigitalClock*>();
+    k.waitFor([clock] { return !clock->text().isEmpty(); });
+    return screen;
+}
+
+void stake(vl::DorevOduvi* s, double chipFy, double fx, double fy) {
+    s->tapBoard(0.53, chipFy);
+    s->tapBoard(fx, fy);
+}
+
+void stakes(vl::DorevOduvi* s) {
+    stake(s, 0.17, 0.2, 0.2);   // 5 on CHERRY 1
+    stake(s, 0.55, 0.33, 0.4);  // 100 on HEART 5
+    stake(s, 0.84, 0.45, 0.6);  // 5000 on SPADE 9
+    stake(s, 0.45, 0.2, 0.8);   // 50 on DIAMOND 10
+    stake(s, 0.27, 0.45, 0.8);  // 10 on DIAMOND 12
+    stake(s, 0.65, 0.33, 0.8);  // 500 on DIAMOND 11
+}
+
+} // namespace
+
+std::vector<Scene> duzirScenes() {
+    return {
+        {QStringLiteral("duzir-board"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k, 25430, 0);
+             stakes(s);
+             s->showSuccessMessage(QStringLiteral("Bet Placed Successfully"));
+         }},
+        {QStringLiteral("duzir-winnings"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k, 980, 450);
+             Q_UNUSED(s);
+         }},
+        {QStringLiteral("duzir-closing"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k);
+             auto* cards = k.app.registry().find<vl::AddDuzirOviriCardsController>();
+             cards->minutesLeft.set(0);
+             cards->secondsLeft.set(6);
+             QElapsedTimer t;
+             t.start();
+             k.waitFor([&] { return s->closingWindow() && t.elapsed() > 700; });
+         }},
+        {QStringLiteral("duzir-ticket"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k);
+             k.server.onJson("/agent/placeBet", R"({"status":true,"agent":)" +
+                                                    vltest::agentJson("VL00101058", 19765) + "}");
+             stakes(s);
+             s->tapBoard(0.1, 0.84);
+             k.waitFor([s] { return !s->ticketToken().isEmpty(); });
+             s->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
+             k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
+             // The page as printed, laid over the window.
+             QByteArray bytes = k.client.printer->requests.first().document;
+             QBuffer buffer(&bytes);
+             buffer.open(QIODevice::ReadOnly);
+             QPdfDocument pdf;
+             pdf.load(&buffer);
+             const QSize window = k.app.size();
+             const QSizeF page = pdf.pagePointSize(0);
+             const double scale = window.height() / page.height();
+             const QImage ink = pdf.render(0, (page * scale).toSize());
+             QImage image(ink.size(), QImage::Format_RGB32);
+             image.fill(Qt::white); // paper
+             QPainter(&image).drawImage(0, 0, ink);
+             auto* sheet = new QLabel(&k.app);
+             sheet->setStyleSheet(QStringLiteral("background: #3a3a3a;"));
+             sheet->setAlignment(Qt::AlignCenter);
+             sheet->setPixmap(QPixmap::fromImage(image));
+             sheet->setGeometry(QRect(QPoint(0, 0), window));
+             sheet->show();
+         }},
+    };
+}
+
+} // namespace vlsnap
