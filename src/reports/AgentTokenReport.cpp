@@ -1,6 +1,8 @@
 #include "AgentTokenReport.h"
 
+#include "ReportPrint.h"
 #include "ReportScreens.h"
+#include "services/PrintPdf.h"
 #include "app/Navigation.h"
 #include "app/Navigator.h"
 #include "ui/Bindings.h"
@@ -119,6 +121,12 @@ void AgentTokenReport::viewSelected() {
     reportscreens::openTokenLookup(m_ctx, m_nav, window(), m_variant.game, token);
 }
 
-void AgentTokenReport::print() {}
+void AgentTokenReport::print() {
+    QString heading = m_variant.caption;
+    heading.remove(u'|');
+    printPdf(m_ctx, reportprint::tokenReportPage(heading.trimmed(), m_controller->selectedAgent.get(),
+                                                 m_controller->fromDateText.get(), m_controller->toDateText.get(),
+                                                 m_controller->reportRows.get(), window()));
+}
 
 } // namespace vl

@@ -1,6 +1,8 @@
 #include "DerirTokenId.h"
 
 #include "NumberGridView.h"
+#include "ReportPrint.h"
+#include "services/PrintPdf.h"
 #include "app/ControllerRegistry.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
@@ -49,6 +51,13 @@ QString DerirTokenId::winNoText() const {
     return m_winNo->text();
 }
 
-void DerirTokenId::print() {}
+void DerirTokenId::print() {
+    // The printed total is the draw's winning amount, the screen's the ticket's points on the win.
+    printPdf(m_ctx, reportprint::numberTicketPage(
+                        m_controller->tokenText.get(), m_controller->drawBetId.get(),
+                        reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("00")),
+                        winText(m_controller->winNo.get()), numbergrid::pointsOf(m_controller->numberPoints.get()),
+                        window()));
+}
 
 } // namespace vl

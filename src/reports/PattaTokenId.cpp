@@ -2,6 +2,8 @@
 
 #include "CardStripView.h"
 #include "CardTiles.h"
+#include "ReportPrint.h"
+#include "services/PrintPdf.h"
 #include "app/ControllerRegistry.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
@@ -72,6 +74,15 @@ PattaTokenId::PattaTokenId(AppContext& ctx, QSize window, QWidget* parent)
     m_strip->setStakes(m_controller->cardPoints.get());
 }
 
-void PattaTokenId::print() {}
+void PattaTokenId::print() {
+    // A picture that cannot be read ends the print before anything is written.
+    const auto pictures = reportprint::loadCardPictures();
+    if (!pictures) return;
+    m_cardImages = *pictures;
+    printPdf(m_ctx, reportprint::cardTicketPage(
+                        m_controller->tokenText.get(), m_controller->drawBetId.get(),
+                        reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("0")),
+                        m_winnerImageName, m_controller->cardPoints.get(), m_cardImages, window()));
+}
 
 } // namespace vl

@@ -1,6 +1,7 @@
 // The report screens through the real application: menu, hub, reports and
 // lookups against a scripted server.
 #include "Agents.h"
+#include "PdfReader.h"
 #include "ScriptedServer.h"
 #include "TestApp.h"
 #include "reports/AgentTokenReport.h"
@@ -290,6 +291,58 @@ private slots:
             QCOMPARE(shot.pixelColor(x, report->table()->rowRect(row).center().y()), expected[row]);
         QCOMPARE(a.server.requestsTo("/betOnParticularDate").at(0).body,
                  std::string("{\"createdAt\":\"07 Mar 2024\",\"betType\":0}"));
+    }
+
+    // PRINT of each screen writes a real one-page PDF file and hands it to
+    // the print dialog; a lookup with no winner yet still prints.
+    void printsRealPages() {
+        App a;
+        a.server.onJson("/getAllAgents", "{\"data\":[{\"userName\":\"VL00101058\"}]}");
+        a.server.onJson("/getAgentTokenDetails",
+                        "{\"result\":[" + numberBet("111111", "{\"number\":\"07\",\"points\":10}") + "," +
+                            numberBet("222222", "{\"number\":\"08\",\"points\":3}") + "," +
+                            numberBet("333333", "") + "]}");
+        a.server.onJson("/getTokenDetails", "{\"result\":[" + numberBet("111111", "{\"number\":\"07\",\"points\":10}") + "]}");
+        a.server.onJson("/getWinner", "{\"result\":{\"winningNumber\":\"07\",\"winningAmount\":900}}");
+        auto& printed = a.client->printer->requests;
+        auto lastText = [&printed] { return PdfReader(printed.last().document).text; };
+
+        a.openReport("report", "derirTile");
+        QTRY_COMPARE(a.shown<AgentTokenReport>()->agentSelector()->count(), 1);
+        a.press("search");
+        QTRY_COMPARE(a.shown<AgentTokenReport>()->table()->rowCount(), 3);
+        a.press("print");
+        QTRY_COMPARE(printed.size(), 1);
+        {
+            PdfReader page(printed.last().document);
+            QVERIFY(page.ok);
+            QCOMPARE(page.pages, 1);
+            for (const char* expected : {"VL00101058", "21-Feb-2024", "07-Mar-2024", "111111", "222222", "333333"})
+                QVERIFY2(page.text.contains(QLatin1String(expected)), expected);
+            QVERIFY(QFile::exists(printed.last().jobName));
+        }
+
+        a.press("close");
+        a.press("close");
+        a.openReport("tokenId", "derirTile");
+        a.shown<DerirTokenId>()->controller()->setToken(QStringLiteral("111111"));
+        a.press("view");
+        QTRY_COMPARE(a.shown<DerirTokenId>()->winNoText(), QStringLiteral("7"));
+        a.press("print");
+        QTRY_COMPARE(printed.size(), 2);
+        QVERIFY(lastText().contains(QStringLiteral("Token Id : 111111")));
+        QVERIFY(lastText().contains(QStringLiteral("Total Winning : 900")));
+        QVERIFY(lastText().contains(QStringLiteral("2024030710300")));
+
+        a.press("close");
+        a.press("close");
+        a.openReport("tokenId", "pattaTile");
+        a.shown<PattaTokenId>()->controller()->setToken(QStringLiteral("582031"));
+        a.press("print");
+        QTRY_COMPARE(printed.size(), 3);
+        // The page keeps the blanks; reading it back collapses them.
+        QVERIFY(lastText().contains(QStringLiteral("Total Winning : 0")));
+        QVERIFY(lastText().contains(QStringLiteral("Token Id : 582031")));
     }
 
     // Five thousand rows scroll, and only the rows in sight are painted.

@@ -7,6 +7,7 @@
 #include "ui/PaintedTable.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -89,7 +90,7 @@ std::string winningRows(bool cards) {
 } // namespace
 
 std::vector<Scene> reportScenes() {
-    return {
+    std::vector<Scene> scenes{
         {QStringLiteral("report-hub-tokenid"), [](SceneKit& k) { openReport(k, "tokenId", nullptr); }},
         {QStringLiteral("report-hub-report"), [](SceneKit& k) { openReport(k, "report", nullptr); }},
         {QStringLiteral("report-hub-winner"), [](SceneKit& k) { openReport(k, "winner", nullptr); }},
@@ -160,6 +161,19 @@ std::vector<Scene> reportScenes() {
              k.waitFor([report] { return report->table()->rowCount() > 0; });
          }},
     };
+    // The printed pages of the three screens that print.
+    for (const char* name : {"report-derir-tokenid", "report-patta-tokenid", "report-derir-tokens"}) {
+        const Scene& screen = *std::find_if(scenes.begin(), scenes.end(),
+                                            [name](const Scene& sc) { return sc.name == QLatin1String(name); });
+        scenes.push_back({screen.name + QStringLiteral("-print"),
+                          [setup = screen.setup](SceneKit& k) {
+                              setup(k);
+                              k.app.navigator().topWidget()->findChild<QPushButton*>(QStringLiteral("print"))->click();
+                              k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
+                          },
+                          true});
+    }
+    return scenes;
 }
 
 } // namespace vlsnap
