@@ -18,8 +18,8 @@ std::vector<QStringList> rows(int n) {
     std::vector<QStringList> out;
     out.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        out.push_back({QString(), QString::number(100000 + i), QString::number(i % 100), QString::number(10 + i % 7),
-                       QString::number(i % 9 ? 0 : 900)});
+        out.push_back({QString(), QString::number(100000 + i), QString::number(i % 100),
+                       QString::number(10 + i % 7), QString::number(i % 9 ? 0 : 900)});
     return out;
 }
 

@@ -3,8 +3,8 @@
 #include "CardStripView.h"
 #include "CardTiles.h"
 #include "ReportPrint.h"
-#include "services/PrintPdf.h"
 #include "app/ControllerRegistry.h"
+#include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/Pictures.h"
@@ -47,10 +47,10 @@ private:
 };
 
 PattaTokenId::PattaTokenId(AppContext& ctx, QSize window, QWidget* parent)
-    : TokenIdScreen(ctx, window, ctx.registry.put(std::make_unique<PattaTokenIdController>(ctx)),
-                    Sizes{0.54, 0.6, 0.04, QStringLiteral("Open No Bet :    "),
-                          QStringLiteral("Total Winning :   ")},
-                    look, parent)
+    : TokenIdScreen(
+          ctx, window, ctx.registry.put(std::make_unique<PattaTokenIdController>(ctx)),
+          Sizes{0.54, 0.6, 0.04, QStringLiteral("Open No Bet :    "), QStringLiteral("Total Winning :   ")},
+          look, parent)
     , m_controller(ctx.registry.find<PattaTokenIdController>()) {
     setObjectName(QStringLiteral("PattaTokenId"));
     const Fractions f(window);
@@ -69,7 +69,8 @@ PattaTokenId::PattaTokenId(AppContext& ctx, QSize window, QWidget* parent)
         m_winnerBox->setPicture(m_winnerImageName);
     };
     watch(this, showWinner, m_controller->winner);
-    watch(this, [this] { m_strip->setStakes(m_controller->cardPoints.get()); }, m_controller->cardPoints);
+    watch(
+        this, [this] { m_strip->setStakes(m_controller->cardPoints.get()); }, m_controller->cardPoints);
     showWinner();
     m_strip->setStakes(m_controller->cardPoints.get());
 }

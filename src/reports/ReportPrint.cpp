@@ -27,7 +27,8 @@ struct PageScale {
 
 // One cell of the grid or a card tile: the label over a bordered value.
 pdf::Element cell(const QString& label, const QString& value, double width) {
-    return pdf::column({pdf::box(width, 12, line(label, 7, true), 0), pdf::box(width - 2, 12, line(value, 7))}, 1);
+    return pdf::column(
+        {pdf::box(width, 12, line(label, 7, true), 0), pdf::box(width - 2, 12, line(value, 7))}, 1);
 }
 
 } // namespace
@@ -38,11 +39,12 @@ pdf::Element tokenReportPage(const QString& heading, const QString& agent, const
     const double width = scale.w(window, 0.65);
     const double third = width / 3;
     auto tableRow = [third](const QString& a, const QString& b, const QString& c, bool bold) {
-        return pdf::row({pdf::box(third, 16, line(a, textSize, bold), 0), pdf::box(third, 16, line(b, textSize, bold), 0),
+        return pdf::row({pdf::box(third, 16, line(a, textSize, bold), 0),
+                         pdf::box(third, 16, line(b, textSize, bold), 0),
                          pdf::box(third, 16, line(c, textSize, bold), 0)});
     };
-    std::vector<pdf::Element> lines{tableRow(QStringLiteral("Token Id"), QStringLiteral("Sum"),
-                                             QStringLiteral("View"), true)};
+    std::vector<pdf::Element> lines{
+        tableRow(QStringLiteral("Token Id"), QStringLiteral("Sum"), QStringLiteral("View"), true)};
     for (const TokenReportRow& r : rows)
         lines.push_back(tableRow(r.tokenId, r.sum, r.view, false));
     // The box holds every row: it grows past its share of the window
@@ -70,21 +72,23 @@ pdf::Element numberTicketPage(const QString& token, const QString& drawBetId, co
         std::vector<pdf::Element> cells;
         for (int c = 1; c <= numbergrid::perRow; ++c) {
             const int k = r * numbergrid::perRow + c;
-            cells.push_back(cell(numbergrid::label(k), numbergrid::valueText(points.cells[size_t(k - 1)]), cellWidth));
+            cells.push_back(
+                cell(numbergrid::label(k), numbergrid::valueText(points.cells[size_t(k - 1)]), cellWidth));
         }
         rows.push_back(pdf::row(cells));
     }
     std::vector<pdf::Element> letters;
     for (int i = 0; i < numbergrid::letterCells().size(); ++i)
-        letters.push_back(cell(numbergrid::letterCells()[i], numbergrid::valueText(points.letters[size_t(i)]), cellWidth));
+        letters.push_back(
+            cell(numbergrid::letterCells()[i], numbergrid::valueText(points.letters[size_t(i)]), cellWidth));
     rows.push_back(pdf::row(letters));
 
     const pdf::Element lines = pdf::column({line(QStringLiteral("Token Id : ") + token, 12, true),
                                             line(QStringLiteral("Open No Bet : ") + drawBetId),
                                             line(QStringLiteral("Total Winning : ") + winningAmount)},
                                            6);
-    const pdf::Element win =
-        pdf::column({line(QStringLiteral("Win No:  "), textSize, true), pdf::box(60, 40, line(winNo, 22, true))}, 4);
+    const pdf::Element win = pdf::column(
+        {line(QStringLiteral("Win No:  "), textSize, true), pdf::box(60, 40, line(winNo, 22, true))}, 4);
     return pdf::column({pdf::row({pdf::box(width - 80, 60, lines, 0, false), win}), pdf::column(rows, 4),
                         line(QStringLiteral("Velvet Lantern"), 8)},
                        10);
@@ -102,8 +106,8 @@ std::optional<CardPictures> loadCardPictures() {
 }
 
 pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, const QString& winningAmount,
-                            const QString& winnerImageName, const CardStakes& stakes, const CardPictures& pictures,
-                            QSize window) {
+                            const QString& winnerImageName, const CardStakes& stakes,
+                            const CardPictures& pictures, QSize window) {
     const PageScale scale(window, 0.6);
     const double stripWidth = scale.w(window, 0.6);
     // Twelve tiles on one line of the strip, however narrow the window's share.
@@ -116,15 +120,17 @@ pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, cons
         const QString family = cards::familyOf(card);
         const QString name = cards::pictureName(family, cards::positionOf(card));
         const qint64 value = stakes.value(family).value(card, 0);
-        tiles.push_back(pdf::column({pdf::image(pictures.value(name), pictureW, pictureH),
-                                     cell(cards::letter(cards::positionOf(card)), QString::number(value), pictureW)},
-                                    2));
+        tiles.push_back(
+            pdf::column({pdf::image(pictures.value(name), pictureW, pictureH),
+                         cell(cards::letter(cards::positionOf(card)), QString::number(value), pictureW)},
+                        2));
     }
     const double winW = scale.w(window, 0.05);
     const double winH = scale.h(window, 0.1);
-    const pdf::Element winner = winnerImageName.isEmpty()
-                                    ? pdf::box(winW, winH)
-                                    : pdf::box(winW, winH, pdf::image(pictures.value(winnerImageName), winW - 4, winH - 4));
+    const pdf::Element winner =
+        winnerImageName.isEmpty()
+            ? pdf::box(winW, winH)
+            : pdf::box(winW, winH, pdf::image(pictures.value(winnerImageName), winW - 4, winH - 4));
     return pdf::column({line(QStringLiteral("Token Id : ") + token, 12, true),
                         line(QStringLiteral("Open No Bet :    ") + drawBetId),
                         line(QStringLiteral("Total Winning :   ") + winningAmount),

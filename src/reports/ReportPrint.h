@@ -30,7 +30,7 @@ using CardPictures = QMap<QString, QByteArray>;
 std::optional<CardPictures> loadCardPictures();
 
 pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, const QString& winningAmount,
-                            const QString& winnerImageName, const CardStakes& stakes, const CardPictures& pictures,
-                            QSize window);
+                            const QString& winnerImageName, const CardStakes& stakes,
+                            const CardPictures& pictures, QSize window);
 
 } // namespace vl::reportprint

@@ -49,8 +49,8 @@ class TestReportsEndToEnd : public QObject {
 private slots:
     void aPlacedBetThroughEveryReport() {
         LiveServer live;
-        auto clock = std::make_shared<vl::FixedClock>(
-            QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(live.time().time_since_epoch()).count()));
+        auto clock = std::make_shared<vl::FixedClock>(QDateTime::fromMSecsSinceEpoch(
+            duration_cast<milliseconds>(live.time().time_since_epoch()).count()));
         Client client(live, clock);
         c = &client;
         client.loginThroughTheScreen(QStringLiteral("VL00101061"), QString::fromStdString(kPassword));
@@ -61,7 +61,8 @@ private slots:
         bet["agentName"] = "VL00101061";
         bet["token"] = "731554";
         bet["betId"] = vl::server::Server::slotId(live.time(), 0);
-        bet["numbersChosen"] = vl::OrderedJson::array({{{"number", "42"}, {"points", 10}}, {{"number", "A3"}, {"points", 5}}});
+        bet["numbersChosen"] =
+            vl::OrderedJson::array({{{"number", "42"}, {"points", 10}}, {{"number", "A3"}, {"points", 5}}});
         bet["betType"] = 0;
         const vl::CallHeaders auth{true, client.session()->currentAgent.get().token};
         bool placed = false;

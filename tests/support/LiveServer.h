@@ -59,7 +59,8 @@ struct Client : TestApp {
     }
 };
 
-inline QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHeaders auth, bool* placed) {
+inline QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHeaders auth,
+                              bool* placed) {
     const QString path = QStringLiteral("/agent/placeBet");
     const auto r = co_await server->post(path, bet, auth);
     *placed = r.json().value("status", false);
