@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/Notices.h"
 #include "platform/QtPrintService.h"
+#include "platform/Limits.h"
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
 #include "ui/NoticeBanner.h"
@@ -18,7 +19,8 @@ namespace vl {
 static QCoro::Task<> sendProbe(ServerClient* server) {
     try {
         const HttpResult r = co_await server->probe();
-        console(QString::fromUtf8(r.body));
+        // One line that quotes the start of the answer, whatever its size.
+        console(QString::fromUtf8(r.body.left(4 * limits::maxConsoleChars)));
     } catch (const std::exception&) {
         // No server yet: the login screen reports it when the agent tries.
     }

@@ -1,5 +1,6 @@
 #include "Menu.h"
 
+#include "GameControllers.h"
 #include "MenuController.h"
 #include "MenuZones.h"
 #include "PointsTransferWidget.h"
@@ -90,6 +91,7 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     , m_transferables(new Transferables(ctx, this))
     , m_status(new QLabel(this)) {
     setObjectName(QStringLiteral("Menu"));
+    registerGameControllers(ctx);
     m_account->setObjectName(QStringLiteral("account"));
     m_balance->setObjectName(QStringLiteral("balance"));
     // The account sits on the light plate of the picture, the balance on a dark one.

@@ -40,7 +40,7 @@ QCoro::Task<> MenuController::transferPoints(QString account, qint64 amount) {
     try {
         const HttpResult r = co_await m_ctx.server.post(path, body, headers);
         if (!self) co_return;
-        const Json answer = r.json();
+        const Json& answer = r.json();
         const bool accepted = json::requireBool(answer, "status");
         transferMessage.set(json::requireString(answer, "message"));
         if (!accepted) co_return;

@@ -3,8 +3,9 @@
 #include "platform/Console.h"
 #include "session/LoginController.h"
 
+#include "TransferRecords.h"
+
 #include <QPointer>
-#include <limits>
 
 namespace vl {
 
@@ -29,19 +30,7 @@ QCoro::Task<> RecievableController::reject() {
 }
 
 qint64 RecievableController::receivedSum(const Json& answer) {
-    const Json* deleted = json::find(answer, "deletedTransferables");
-    if (!deleted || deleted->is_null()) return 0;
-    if (!deleted->is_array()) throw ReadError("\"deletedTransferables\" is not a list");
-    qint64 sum = 0;
-    for (const Json& record : *deleted) {
-        const Json* amount = json::find(record, "amount");
-        const qint64 a = json::requireInteger(amount ? *amount : Json(), "\"amount\"");
-        if ((a > 0 && sum > std::numeric_limits<qint64>::max() - a) ||
-            (a < 0 && sum < std::numeric_limits<qint64>::min() - a))
-            throw ReadError("received amounts are out of range");
-        sum += a;
-    }
-    return sum;
+    return transfers::receivedSum(answer);
 }
 
 QCoro::Task<> RecievableController::recievePoints() {
@@ -56,7 +45,7 @@ QCoro::Task<> RecievableController::recievePoints() {
             console(QStringLiteral("Transfers not received (HTTP %1)").arg(r.status));
             co_return;
         }
-        const Json answer = r.json();
+        const Json& answer = r.json();
         // A server that says no in a 200 answer has received nothing; it
         // must not show as a success.
         if (const Json* status = json::find(answer, "status");
@@ -68,7 +57,7 @@ QCoro::Task<> RecievableController::recievePoints() {
         // Read everything first: a bad amount leaves the balance untouched.
         const qint64 sum = receivedSum(answer);
         LoginModel next = m_session->currentAgent.get();
-        next.coinBalance += double(sum);
+        next.coinBalance = json::wholeNumberRange(next.coinBalance + double(sum), "the new balance");
         m_session->currentAgent.set(std::move(next));
         loadRecievables();
         selectedIds.set({});

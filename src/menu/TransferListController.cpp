@@ -1,5 +1,6 @@
 #include "TransferListController.h"
 
+#include "TransferRecords.h"
 #include "app/ControllerRegistry.h"
 #include "platform/Console.h"
 #include "session/LoginController.h"
@@ -10,15 +11,6 @@ namespace vl {
 
 namespace {
 const QString listPath = QStringLiteral("/getAllTransferables");
-
-// The answer must be a list of transfer records; anything else is garbage
-// and must not replace what the agent sees.
-std::vector<Json> readRecords(const Json& answer) {
-    if (!answer.is_array()) throw ReadError("answer is not a list of transfers");
-    for (const Json& record : answer)
-        if (!record.is_object()) throw ReadError("a transfer is not a JSON object");
-    return std::vector<Json>(answer.begin(), answer.end());
-}
 } // namespace
 
 TransferListController::TransferListController(AppContext& ctx, const char* ownerKey, QObject* parent)
@@ -81,13 +73,15 @@ QCoro::Task<> TransferListController::load() {
     body[m_ownerKey] = agent.userName.toStdString();
     const CallHeaders headers = authorized(agent);
     try {
-        const HttpResult r = co_await m_ctx.server.post(listPath, body, headers);
+        HttpResult r = co_await m_ctx.server.post(listPath, body, headers);
         if (!self) co_return;
         if (!r.ok()) {
             console(QStringLiteral("Transfers not loaded (HTTP %1)").arg(r.status));
             co_return;
         }
-        transferList.set(readRecords(r.json()));
+        // The answer must be a list of transfer records; anything else is
+        // garbage and must not replace what the agent sees.
+        transferList.set(transfers::readList(r.takeJson()));
     } catch (const std::exception& e) {
         console(QStringLiteral("Transfers not loaded: ") + QString::fromUtf8(e.what()));
     }
@@ -101,7 +95,7 @@ QCoro::Task<> TransferListController::rejectSelected(int type) {
     try {
         const HttpResult r = co_await m_ctx.server.post(deletePath, body, headers);
         if (!self) co_return;
-        const Json answer = r.json();
+        const Json& answer = r.json();
         if (json::requireBool(answer, "status")) {
             reload();
             m_session->loadUser();

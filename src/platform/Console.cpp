@@ -1,5 +1,8 @@
 #include "Console.h"
 
+#include "Limits.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace vl {
@@ -10,7 +13,23 @@ ConsoleSink& sink() {
 }
 } // namespace
 
-void console(const QString& line) {
+QString consoleLine(const QString& text) {
+    // Printable text only: a body may carry control bytes or terminal codes.
+    const qsizetype keep = std::min<qsizetype>(text.size(), limits::maxConsoleChars);
+    QString line;
+    line.reserve(keep + 32);
+    for (qsizetype i = 0; i < keep; ++i) {
+        const QChar c = text.at(i);
+        line.append(c.isPrint() || c.isSurrogate() ? c : QChar(u'?'));
+    }
+    // A cut surrogate pair would not print.
+    if (!line.isEmpty() && line.back().isHighSurrogate()) line.back() = QChar(u'?');
+    if (text.size() > keep) line += QStringLiteral(" [%1 more characters]").arg(text.size() - keep);
+    return line;
+}
+
+void console(const QString& text) {
+    const QString line = consoleLine(text);
     if (sink()) {
         sink()(line);
         return;

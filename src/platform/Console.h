@@ -6,8 +6,12 @@
 namespace vl {
 
 // The plain console lines of the system. Never pass a token, password, PIN,
-// request body or header here.
+// request body or header here. Each line is cut to limits::maxConsoleChars
+// printable characters.
 void console(const QString& line);
+
+// The line as console() writes it.
+QString consoleLine(const QString& text);
 
 // Tests capture the lines; returns the previous sink.
 using ConsoleSink = std::function<void(const QString&)>;

@@ -17,7 +17,8 @@ public:
 
 namespace json {
 
-// Parses a whole body; throws ReadError when it is not JSON.
+// Parses a whole body; throws ReadError when it is not JSON or nests deeper
+// than limits::maxJsonDepth.
 Json parse(const QByteArray& body);
 
 // The value under key of an object (throws unless `obj` is an object).
@@ -29,8 +30,12 @@ QString requireString(const Json& obj, const char* key);
 // Key present with a JSON boolean, else ReadError.
 bool requireBool(const Json& obj, const char* key);
 
-// Key present with a JSON integer (no fraction, no string), else ReadError.
+// A JSON integer (no fraction, no string) that a qint64 holds, else ReadError.
 qint64 requireInteger(const Json& v, const char* what);
+
+// `v` when the product may cut it to a whole number: finite and within
+// limits::maxWholeNumber. Else ReadError, never a converted value.
+double wholeNumberRange(double v, const char* what);
 
 // Text form of a JSON value as a list row shows it: strings bare, null as "null".
 QString displayText(const Json& v);

@@ -1,12 +1,76 @@
 #include "ServerClient.h"
 
-#include <QCoroNetworkReply>
+#include "Limits.h"
+
+#include <QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 namespace vl {
+
+namespace {
+const char* const tooLargeMark = "vlTooLarge";
+
+// Parsing runs on a pool thread: a large answer never holds the window.
+std::shared_ptr<HttpResult::Parsed> parseBody(const QByteArray& body) {
+    auto p = std::make_shared<HttpResult::Parsed>();
+    try {
+        p->value = json::parse(body);
+    } catch (const ReadError& e) {
+        p->error = e.what();
+    }
+    return p;
+}
+
+// Waits for a reply to finish and resumes exactly once, also when the reply
+// is deleted first. An aborted reply may announce its end more than once; a
+// second resumption would run a coroutine that has already ended.
+struct ReplyEnd {
+    QNetworkReply* reply;
+    bool await_ready() const { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) const {
+        auto resumed = std::make_shared<bool>(false);
+        auto resume = [waiting, resumed] {
+            if (std::exchange(*resumed, true)) return;
+            waiting.resume();
+        };
+        QObject::connect(reply, &QNetworkReply::finished, reply, resume, Qt::SingleShotConnection);
+        QObject::connect(reply, &QObject::destroyed, resume);
+    }
+    void await_resume() const {}
+};
+
+// Refuses an answer as soon as it says or shows it is longer than the
+// limit; the rest is not read.
+void watchSize(QNetworkReply* reply) {
+    auto check = [reply](qint64 received, qint64 total) {
+        if (reply->property(tooLargeMark).toBool()) return;
+        if (received > limits::maxAnswerBytes || total > limits::maxAnswerBytes) {
+            reply->setProperty(tooLargeMark, true);
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid()) check(0, length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
+}
+} // namespace
+
+const Json& HttpResult::json() const {
+    if (!parsed) throw ReadError("answer is not JSON");
+    if (!parsed->error.empty()) throw ReadError(parsed->error);
+    return parsed->value;
+}
+
+Json HttpResult::takeJson() {
+    json();
+    return std::move(parsed->value);
+}
 
 ServerClient::ServerClient(QUrl baseUrl, QObject* parent)
     : QObject(parent)
@@ -23,42 +87,86 @@ QUrl ServerClient::endpoint(const QString& path) const {
     return QUrl(base + path, QUrl::StrictMode);
 }
 
-static QNetworkRequest makeRequest(const QUrl& url, const CallHeaders& h, bool withBody) {
+QNetworkReply* ServerClient::start(const QUrl& url, const CallHeaders* h, const QByteArray* body) {
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    if (withBody) req.setRawHeader("Content-Type", "application/json");
-    if (h.accept) req.setRawHeader("Accept", "application/json");
-    if (h.bearerToken) req.setRawHeader("authorization", "Bearer " + h.bearerToken->toUtf8());
-    return req;
+    if (body) req.setRawHeader("Content-Type", "application/json");
+    if (h && h->accept) req.setRawHeader("Accept", "application/json");
+    if (h && h->bearerToken) req.setRawHeader("authorization", "Bearer " + h->bearerToken->toUtf8());
+    QNetworkReply* reply = body ? m_nam->post(req, *body) : m_nam->get(req);
+    watchSize(reply);
+    return reply;
 }
 
 QCoro::Task<HttpResult> ServerClient::post(const QString& path, const OrderedJson& body,
-                                           const CallHeaders& headers) {
+                                           const CallHeaders& headers, CallScope scope) {
+    if (scope == CallScope::Session && !m_open) throw SessionEnded("no session is open: the call was not sent");
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
-    return finish(m_nam->post(makeRequest(endpoint(path), headers, true), bytes));
+    co_return co_await send(start(endpoint(path), &headers, &bytes), scope);
 }
 
-QCoro::Task<HttpResult> ServerClient::get(const QString& path, const CallHeaders& headers) {
-    return finish(m_nam->get(makeRequest(endpoint(path), headers, false)));
+QCoro::Task<HttpResult> ServerClient::get(const QString& path, const CallHeaders& headers, CallScope scope) {
+    if (scope == CallScope::Session && !m_open) throw SessionEnded("no session is open: the call was not sent");
+    co_return co_await send(start(endpoint(path), &headers, nullptr), scope);
 }
 
 QCoro::Task<HttpResult> ServerClient::probe() {
-    QNetworkRequest req(m_baseUrl);
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    return finish(m_nam->get(req));
+    return send(start(m_baseUrl, nullptr, nullptr), CallScope::Open);
 }
 
-QCoro::Task<HttpResult> ServerClient::finish(QNetworkReply* raw) {
+QCoro::Task<HttpResult> ServerClient::send(QNetworkReply* raw, CallScope scope) {
     // The manager deletes its replies when it goes away (shutdown, tests),
     // which also finishes them: never touch one that is gone.
+    const QPointer<ServerClient> self(this);
     const QPointer<QNetworkReply> reply(raw);
-    co_await raw;
-    if (!reply) throw NetworkError("the request was cancelled");
+    const quint64 session = m_session;
+    if (scope == CallScope::Session) m_sessionCalls.append(reply);
+    co_await ReplyEnd{raw};
+    if (!reply || !self) throw NetworkError("the request was cancelled");
     reply->deleteLater();
+    m_sessionCalls.removeIf([&reply](const QPointer<QNetworkReply>& r) { return r.isNull() || r == reply; });
+    if (scope == CallScope::Session && session != m_session)
+        throw SessionEnded("the session of this call has ended");
+    if (reply->property(tooLargeMark).toBool())
+        throw ReadError("answer is larger than " + std::to_string(limits::maxAnswerBytes >> 20) +
+                        " MB; the rest was not read");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    const QNetworkReply::NetworkError error = reply->error();
+    // Transport failures (refused, closed mid-body, broken HTTP) bring no
+    // usable answer even when a status line came; HTTP error statuses do.
+    const bool transport = (error > QNetworkReply::NoError && error < 100) ||
+                           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+    if (!status.isValid() || transport)
         throw NetworkError(("no answer from the server: " + reply->errorString()).toStdString());
-    co_return HttpResult{status.toInt(), reply->readAll()};
+
+    HttpResult result{status.toInt(), reply->readAll(), nullptr};
+    const QByteArray body = result.body;
+    QFuture<std::shared_ptr<HttpResult::Parsed>> parsing = QtConcurrent::run([body] { return parseBody(body); });
+    result.parsed = co_await parsing;
+    if (!self) throw NetworkError("the request was cancelled");
+    if (scope == CallScope::Session && session != m_session)
+        throw SessionEnded("the session of this call has ended");
+    co_return result;
+}
+
+void ServerClient::abortSessionCalls() {
+    // Aborting finishes a reply at once and resumes its caller, which may
+    // start other calls: work on a copy.
+    const QList<QPointer<QNetworkReply>> calls = std::exchange(m_sessionCalls, {});
+    for (const QPointer<QNetworkReply>& r : calls)
+        if (r && !r->isFinished()) r->abort();
+}
+
+void ServerClient::beginSession() {
+    ++m_session;
+    m_open = true;
+    abortSessionCalls();
+}
+
+void ServerClient::endSession() {
+    ++m_session;
+    m_open = false;
+    abortSessionCalls();
 }
 
 void ServerClient::dropConnections() {

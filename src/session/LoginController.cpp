@@ -2,6 +2,8 @@
 
 #include "app/ControllerRegistry.h"
 #include "app/Navigation.h"
+#include "derir100/AddNumbersController.h"
+#include "derir_patta/AddDuzirOviriCardsController.h"
 #include "platform/Console.h"
 #include "platform/ServerClient.h"
 #include "services/AudioPlayerController.h"
@@ -32,6 +34,7 @@ LoginController::LoginController(AppContext& ctx, QObject* parent)
 
 QCoro::Task<> LoginController::login() {
     QPointer self(this);
+    const quint64 attempt = ++m_loginsStarted;
     loginMessage.set(QStringLiteral("Logging In...."));
     showMessage.set(true);
     if (loginIdInput.get().isEmpty()) {
@@ -46,16 +49,28 @@ QCoro::Task<> LoginController::login() {
     OrderedJson body;
     body["userName"] = text(loginIdInput.get());
     body["password"] = text(passwordInput.get());
+    // An answer to an attempt older than the login shown, or than the last
+    // logout, must not bring an old session back or reword the screen.
+    const auto stale = [this, attempt] { return attempt <= m_loginsSettled; };
     try {
         const CallHeaders headers;
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/login"), body, headers);
+        const HttpResult r =
+            co_await m_ctx.server.post(QStringLiteral("/agent/login"), body, headers, CallScope::Open);
         if (!self) co_return;
-        const Json j = r.json();
+        if (stale()) {
+            console(QStringLiteral("Answer to an earlier login ignored"));
+            co_return;
+        }
+        const Json& j = r.json();
         const Json* isAuth = json::find(j, "isAuth");
         if (isAuth && !isAuth->is_null() && !isAuth->is_boolean())
             throw ReadError("\"isAuth\" is not a boolean");
         if (isAuth && isAuth->is_boolean() && isAuth->get<bool>()) {
-            currentAgent.set(LoginModel::fromJsonKey(j, "agent"));
+            LoginModel agent = LoginModel::fromJsonKey(j, "agent");
+            m_loginsSettled = attempt;
+            // Calls of the session shown so far end here.
+            m_ctx.server.beginSession();
+            currentAgent.set(std::move(agent));
             audio->loading();
             m_ctx.navigation.replaceAll(routes::menu);
         } else {
@@ -65,6 +80,7 @@ QCoro::Task<> LoginController::login() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         console(QString::fromUtf8(e.what()));
+        if (stale()) co_return;
         showMessage.set(true);
         loginMessage.set(QStringLiteral("Something went wrong"));
     }
@@ -79,7 +95,7 @@ QCoro::Task<> LoginController::loadUser() {
         const CallHeaders headers{true, agent.token};
         const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/getAgent"), body, headers);
         if (!self) co_return;
-        const Json j = r.json();
+        const Json& j = r.json();
         if (json::requireBool(j, "status")) {
             currentAgent.set(LoginModel::fromJsonKey(j, "agent"));
         } else {
@@ -125,6 +141,8 @@ QCoro::Task<> LoginController::takeCoinBalance(int game) {
     };
     const double amount = winningsOf(currentAgent.get());
     if (!(amount > 0)) co_return;
+    // The steps and the update belong to the session that started the take.
+    const quint64 session = m_ctx.server.session();
     inGame.set(true);
 
     double step = std::trunc(amount / 10);
@@ -144,7 +162,7 @@ QCoro::Task<> LoginController::takeCoinBalance(int game) {
 
         const auto stepPause = std::chrono::milliseconds(70);
         co_await QCoro::sleepFor(stepPause);
-        if (!self) co_return;
+        if (!self || !m_ctx.server.isCurrent(session)) co_return;
         if (inGame.get()) audio->take();
     }
     updateUser();
@@ -153,12 +171,17 @@ QCoro::Task<> LoginController::takeCoinBalance(int game) {
 QCoro::Task<> LoginController::checkToken() {
     QPointer self(this);
     const QString remembered = currentAgent.get().token;
+    const quint64 session = m_ctx.server.session();
     co_await loadUser();
-    if (!self) co_return;
+    // A check that outlived its session says nothing about the one shown.
+    if (!self || !m_ctx.server.isCurrent(session)) co_return;
     if (currentAgent.get().token != remembered) logout();
 }
 
 void LoginController::logout() {
+    // First, so nothing of the ending session leaves or lands after this.
+    m_ctx.server.endSession();
+    m_loginsSettled = m_loginsStarted;
     loginIdInput.set(QString());
     passwordInput.set(QString());
     currentAgent.set(LoginModel::empty());
@@ -167,8 +190,12 @@ void LoginController::logout() {
 }
 
 void LoginController::stopGameCountdowns() {
-    // Both game countdowns are stopped here once their controllers exist:
-    // register-unless-registered, then clearTimer() on the live instance.
+    // The menu registered both permanently; before any menu there is no
+    // countdown to stop.
+    if (m_ctx.registry.isRegistered<AddDuzirOviriCardsController>())
+        m_ctx.registry.find<AddDuzirOviriCardsController>()->clearTimer();
+    if (m_ctx.registry.isRegistered<AddNumbersController>())
+        m_ctx.registry.find<AddNumbersController>()->clearTimer();
 }
 
 } // namespace vl

@@ -40,6 +40,10 @@ private:
     void stopGameCountdowns();
 
     AppContext& m_ctx;
+    // Login attempts are numbered; an answer counts only when its attempt
+    // is newer than the login shown and than the last logout.
+    quint64 m_loginsStarted = 0;
+    quint64 m_loginsSettled = 0;
 };
 
 } // namespace vl

@@ -34,7 +34,7 @@ QString textOrEmpty(const Json& obj, const char* key) {
     const Json* v = json::find(obj, key);
     if (!v || v->is_null()) return {};
     if (!v->is_string()) throw ReadError(std::string("\"") + key + "\" is not text");
-    return QString::fromStdString(v->get<std::string>());
+    return QString::fromStdString(v->get_ref<const std::string&>());
 }
 
 } // namespace
@@ -43,13 +43,14 @@ LoginModel LoginModel::fromJson(const Json& obj) {
     LoginModel m;
     m.userName = json::requireString(obj, "userName");
     m.agentName = m.userName;
-    m.coinBalance = numberOrZero(obj, "coinBalance");
+    // Cut to whole numbers when shown and sent: out of range fails here.
+    m.coinBalance = json::wholeNumberRange(numberOrZero(obj, "coinBalance"), "\"coinBalance\"");
     m.role = json::requireString(obj, "role");
     m.agentId = json::requireString(obj, "_id");
     m.pin = json::requireString(obj, "pin");
     m.amountWon = numberOrZero(obj, "amountWon");
-    m.derirAmountWon = numberOrFail(obj, "derirAmountWon");
-    m.pattaAmountWon = numberOrFail(obj, "pattaAmountWon");
+    m.derirAmountWon = json::wholeNumberRange(numberOrFail(obj, "derirAmountWon"), "\"derirAmountWon\"");
+    m.pattaAmountWon = json::wholeNumberRange(numberOrFail(obj, "pattaAmountWon"), "\"pattaAmountWon\"");
     m.token = textOrEmpty(obj, "token");
     return m;
 }

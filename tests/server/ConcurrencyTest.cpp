@@ -45,6 +45,45 @@ TEST_F(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
     EXPECT_EQ(balances("VL00200001").coinBalance, 0);
 }
 
+TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) {
+    // Requests arriving together share one commit: refusals among them must undo only themselves.
+    const std::string token = login(kAgent);
+    std::atomic<int> accepted{0};
+    std::atomic<std::int64_t> staked{0};
+    std::atomic<int> sent{0};
+    inParallel(8, [&](int thread, Client& client) {
+        for (int k = 0; k < 10; ++k) {
+            // Every other request is refused: a token another request holds, or an unknown account.
+            const bool doomed = k % 2 == 1;
+            const Answer a =
+                doomed && thread % 2 == 0
+                    ? client.post("/addTransferable",
+                                  {{"transferedTo", "VL09999999"}, {"transferedFrom", kAgent}, {"amount", 7}},
+                                  token)
+                    : client.post("/agent/placeBet",
+                                  {{"agentId", kAgent},
+                                   {"agentName", kAgent},
+                                   {"token", doomed ? std::string("400000") : std::to_string(400001 + sent++)},
+                                   {"betId", slotId(0)},
+                                   {"numbersChosen", {{{"number", "21"}, {"points", 3 + thread}}}},
+                                   {"betType", 0}},
+                                  token);
+            if (a.body.value("status", false)) {
+                ++accepted;
+                staked += 3 + thread;
+            }
+        }
+    });
+    // 40 bets with their own tokens, and one of those racing for the shared token.
+    EXPECT_EQ(accepted, 41);
+    EXPECT_EQ(balances(kAgent).coinBalance, 10000 - staked);
+    for (int i = 0; i < 40; ++i) {
+        const Answer found =
+            m_client->post("/getTokenDetails", {{"token", std::to_string(400001 + i)}, {"betType", 0}}, token);
+        EXPECT_EQ(found.body["result"].size(), 1u) << i;
+    }
+}
+
 TEST_F(ConcurrencyTest, TransfersSettleOnceWhileBetsAreMade) {
     const std::string sender = login(kAgent);
     const std::string receiver = login(kSibling);

@@ -72,6 +72,7 @@ ServerOptions ServerTest::options() {
     o.dbPath = (m_dir / "server.db").string();
     o.port = 0;
     o.fastHashing = true;
+    o.fullSync = m_fullSync;
     o.clock = [this] { return now(); };
     if (m_injectResults) {
         o.drawResult = [this](int betType, const std::string& slot) {

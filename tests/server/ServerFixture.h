@@ -80,6 +80,7 @@ protected:
     std::mutex m_resultsMutex;
     std::map<std::string, int> m_results;
     bool m_injectResults = true;
+    bool m_fullSync = true;
 };
 
 } // namespace vl::server::test

@@ -57,6 +57,21 @@ private slots:
                                              << "\"10.5\"" << true << 10.5;
         QTest::newRow("pattaAmountWon array fails") << "pattaAmountWon"
                                                     << "[]" << false << 0.0;
+        // numbers cut to whole numbers: out of range fails, never converted
+        QTest::newRow("coinBalance 2^64 fails") << "coinBalance"
+                                                << "18446744073709551616" << false << 0.0;
+        QTest::newRow("coinBalance below int64 fails") << "coinBalance"
+                                                       << "-9223372036854775809" << false << 0.0;
+        QTest::newRow("coinBalance max double fails") << "coinBalance"
+                                                      << "1.7976931348623157e308" << false << 0.0;
+        QTest::newRow("coinBalance text 1e300 fails") << "coinBalance"
+                                                      << "\"1e300\"" << false << 0.0;
+        QTest::newRow("coinBalance 2^53-1 reads") << "coinBalance"
+                                                  << "9007199254740991" << true << 9007199254740991.0;
+        QTest::newRow("derirAmountWon 2^63 fails") << "derirAmountWon"
+                                                   << "9223372036854775808" << false << 0.0;
+        QTest::newRow("pattaAmountWon NaN text fails") << "pattaAmountWon"
+                                                       << "\"NaN\"" << false << 0.0;
         // token
         QTest::newRow("token missing is empty") << "token"
                                                 << "<missing>" << true << 0.0;

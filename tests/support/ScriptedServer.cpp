@@ -63,6 +63,11 @@ void ScriptedServer::on(const std::string& path, Reply reply) {
     m_script[path].push_back(std::move(reply));
 }
 
+void ScriptedServer::always(const std::string& path, Reply reply) {
+    std::lock_guard lock(m_mutex);
+    m_script[path] = {std::move(reply)};
+}
+
 Reply ScriptedServer::next(const std::string& path) {
     std::lock_guard lock(m_mutex);
     auto it = m_script.find(path);

@@ -49,6 +49,8 @@ public:
     void onJson(const std::string& path, const std::string& json, int status = 200) {
         on(path, Reply{status, json});
     }
+    // Drops what was queued for the path; from now on it answers `reply`.
+    void always(const std::string& path, Reply reply);
 
     std::vector<Recorded> requests() const;
     std::vector<Recorded> requestsTo(const std::string& path) const;

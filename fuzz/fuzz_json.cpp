@@ -1,0 +1,18 @@
+// The JSON layer: any bytes parse or fail with ReadError; a parsed value
+// can be copied, compared, printed and destroyed.
+#include "platform/Json.h"
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        const vl::Json j = vl::json::parse(body);
+        const vl::Json copy = j;
+        if (!(copy == j)) __builtin_trap();
+        (void)vl::json::displayText(copy);
+        if (j.is_number()) (void)vl::json::requireInteger(j, "value");
+    } catch (const vl::ReadError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,179 @@
+#include "NumberScreenState.h"
+
+#include "AddNumbersController.h"
+#include "GetWinnerController.h"
+#include "PlaceBetController.h"
+#include "ShowTakeAnimation.h"
+#include "ViewAndPrintController.h"
+#include "app/ControllerRegistry.h"
+#include "app/Navigation.h"
+#include "platform/Clock.h"
+#include "services/AudioPlayerController.h"
+#include "session/LoginController.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace vl {
+
+NumberScreenState::NumberScreenState(AppContext& ctx, QObject* parent)
+    : QObject(parent)
+    , maker(*ctx.registry.find<AddNumbersController>())
+    , m_ctx(ctx)
+    , m_session(ctx.registry.find<LoginController>())
+    , m_slip(ctx.registry.find<AddNumbersController>())
+    , m_placer(ctx.registry.find<PlaceBetController>())
+    , m_results(ctx.registry.find<GetWinnerController>())
+    , m_blink(ctx.registry.find<ShowTakeAnimation>())
+    , m_tickets(ctx.registry.find<ViewAndPrintController>())
+    , m_clockTimer(ctx.clock.createTicker(this)) {
+    connect(m_clockTimer, &Ticker::timeout, this, [this] { audio().clock(); });
+}
+
+NumberScreenState::~NumberScreenState() = default;
+
+AudioPlayerController& NumberScreenState::audio() const {
+    return *m_session->audio;
+}
+
+void NumberScreenState::showSuccessMessage(const QString& text) {
+    messageText.set(text);
+    messageShown.set(true);
+}
+
+void NumberScreenState::opened() {
+    m_clockTimer->start(1000);
+    m_session->inGame.set(true);
+    m_slip->screenOpened();
+    m_results->getWinnerAmount();
+    m_results->getLastWinners();
+    if (m_session->currentAgent.get().derirAmountWon != 0) {
+        showSuccessMessage(QStringLiteral("Please take your winning"));
+        m_blink->changeShowAnimate();
+    }
+}
+
+void NumberScreenState::closed() {
+    m_slip->clear(false);
+    AudioPlayerController& a = audio();
+    a.stopTake();
+    a.stopBet();
+    a.stopNoselect();
+    a.stopClock();
+    a.stopMatka();
+    m_session->inGame.set(false);
+    m_clockTimer->stop();
+}
+
+bool NumberScreenState::stake(const QString& key) {
+    if (m_slip->isClosing.get()) return false;
+    audio().bet();
+    m_slip->addToCombinations(key, selectedCoin.get());
+    return true;
+}
+
+void NumberScreenState::cancelBet() {
+    m_slip->removeLast();
+}
+
+void NumberScreenState::cancelAll() {
+    m_slip->clear(false);
+    audio().noselect();
+}
+
+void NumberScreenState::closeScreen() {
+    m_slip->clear(false);
+    m_ctx.navigation.back();
+}
+
+void NumberScreenState::exitScreen() {
+    m_ctx.navigation.back();
+}
+
+void NumberScreenState::view() {
+    const NumberSlip last = m_tickets->viewList.get();
+    if (last.isEmpty()) {
+        showSuccessMessage(QStringLiteral("Please place a bet"));
+        return;
+    }
+    m_slip->showLastBet(last);
+}
+
+void NumberScreenState::take() {
+    m_session->takeCoinBalance(0);
+}
+
+std::optional<NumberSlip> NumberScreenState::ticketToPrint() {
+    if (m_tickets->printList.get().isEmpty()) {
+        showSuccessMessage(QStringLiteral("Please place bet to print"));
+        return std::nullopt;
+    }
+    return m_tickets->sortPrintList();
+}
+
+QCoro::Task<> NumberScreenState::betOk() {
+    if (placing.get()) co_return; // a double press must not place the slip twice
+    const NumberSlip entries = m_slip->combinations.get();
+    if (entries.isEmpty()) {
+        showSuccessMessage(QStringLiteral("Please select a number"));
+        co_return;
+    }
+    if (m_session->currentAgent.get().derirAmountWon != 0) {
+        showSuccessMessage(QStringLiteral("Please take your winning"));
+        co_return;
+    }
+    QPointer self(this);
+    QPointer<AddNumbersController> slip(m_slip);
+    QPointer<ViewAndPrintController> tickets(m_tickets);
+    placing.set(true);
+    const PlacementResult result = co_await m_placer->betOkay(entries);
+    if (!self) co_return;
+    placing.set(false);
+    audio().bet();
+    if (result.placed()) {
+        showSuccessMessage(QStringLiteral("Bet Placed Successfully"));
+        if (tickets) {
+            tickets->addToPrintList(entries);
+            tickets->addToViewList(entries);
+        }
+        ticketToken.set(result.token);
+    } else if (result.statusCode == -1) {
+        showSuccessMessage(result.message);
+    } else {
+        showSuccessMessage(QStringLiteral("Bet Coul not be placed"));
+    }
+    if (slip) slip->clear(false);
+}
+
+void NumberScreenState::showCMJMDialog(bool show) {
+    if (show && !showMakerDialog.get()) maker.resetFields();
+    showMakerDialog.set(show);
+}
+
+void NumberScreenState::makerButton(int action) {
+    const NumberMakerForm::Outcome outcome = maker.changeJodiMakerCombineMaker(action);
+    if (outcome.hideDialog) showCMJMDialog(false);
+    if (!outcome.message.isEmpty()) showSuccessMessage(outcome.message);
+}
+
+QString NumberScreenState::balanceText() const {
+    const double left = m_session->currentAgent.get().coinBalance - double(m_slip->totalPoints.get());
+    return QString::number(std::max<qint64>(0, qint64(std::trunc(left))));
+}
+
+QString NumberScreenState::winningsText() const {
+    const qint64 won = qint64(std::trunc(m_session->currentAgent.get().derirAmountWon));
+    if (won == 0) return QStringLiteral("0");
+    return won > 0 && won < 10 ? QStringLiteral("0%1").arg(won) : QString::number(won);
+}
+
+QString NumberScreenState::latestNumberText() const {
+    return QString::number(m_results->latestWinningNumber.get());
+}
+
+QString NumberScreenState::pointsTotalText() const {
+    return QString::number(m_slip->totalPoints.get());
+}
+
+} // namespace vl

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "NumberEntry.h"
+#include "NumberMakerForm.h"
+#include "app/AppContext.h"
+#include "platform/Observable.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <optional>
+
+namespace vl {
+
+class AddNumbersController;
+class AudioPlayerController;
+class GetWinnerController;
+class LoginController;
+class PlaceBetController;
+class ShowTakeAnimation;
+class Ticker;
+class ViewAndPrintController;
+
+// The number game screen apart from its widgets: its own short-lived state
+// (chip, message line, ticket id, maker dialog), what its buttons do, and
+// the figures it shows. The screen owns one while it is open; messages of
+// answers that arrive after it is gone are dropped with it.
+class NumberScreenState : public QObject {
+    Q_OBJECT
+public:
+    explicit NumberScreenState(AppContext& ctx, QObject* parent = nullptr);
+    ~NumberScreenState() override;
+
+    Observable<bool> showMakerDialog{false};
+    Observable<QString> selectedCoin{QStringLiteral("1")};
+    Observable<bool> messageShown{false};
+    Observable<QString> messageText;
+    Observable<QString> ticketToken;
+    // A placement waits for its answer; Bet OK is ignored meanwhile.
+    Observable<bool> placing{false};
+    NumberMakerForm maker;
+
+    void showSuccessMessage(const QString& text);
+
+    // Opening and closing of the screen: the clock cue, inGame, the
+    // countdown, the results and a waiting take.
+    void opened();
+    void closed();
+
+    // A tap that found a board cell: the bet cue and the stake. Refused
+    // (false, no cue) while the closing window is on.
+    bool stake(const QString& key);
+    void chooseChip(const QString& value) { selectedCoin.set(value); }
+
+    void cancelBet();
+    void cancelAll();
+    void closeScreen(); // empties the slip, back to the menu
+    void exitScreen();  // back to the menu
+    void view();
+    void take();
+    QCoro::Task<> betOk();
+    // The entries to print, sorted, or none (with the message) before any bet.
+    std::optional<NumberSlip> ticketToPrint();
+
+    // CM/JM toggles the dialog; showing it starts with empty fields.
+    void toggleMakerDialog() { showCMJMDialog(!showMakerDialog.get()); }
+    void showCMJMDialog(bool show);
+    void makerButton(int action);
+
+    // Figures as the screen writes them.
+    QString balanceText() const;
+    QString winningsText() const;
+    QString latestNumberText() const;
+    QString pointsTotalText() const;
+
+    AddNumbersController& slip() const { return *m_slip; }
+    GetWinnerController& results() const { return *m_results; }
+    ShowTakeAnimation& blink() const { return *m_blink; }
+    ViewAndPrintController& tickets() const { return *m_tickets; }
+    LoginController& session() const { return *m_session; }
+    AudioPlayerController& audio() const;
+
+private:
+    AppContext& m_ctx;
+    LoginController* m_session;
+    AddNumbersController* m_slip;
+    PlaceBetController* m_placer;
+    GetWinnerController* m_results;
+    ShowTakeAnimation* m_blink;
+    ViewAndPrintController* m_tickets;
+    Ticker* m_clockTimer;
+};
+
+} // namespace vl

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Every bound the client puts on what a server sends, in one place.
+namespace vl::limits {
+
+// Largest answer body read. The biggest real answer (a day's transfer list)
+// is well under 1 MB; 32 MB leaves plenty of room and still keeps a broken
+// or hostile server from filling memory. The rest of a longer answer is not
+// read.
+inline constexpr qint64 maxAnswerBytes = 32 * 1024 * 1024;
+
+// Deepest nesting of arrays and objects in an answer. Real answers nest
+// three levels; copying, comparing and printing a JSON value recurse, so a
+// depth limit keeps every later step off the end of the stack.
+inline constexpr int maxJsonDepth = 64;
+
+// Largest magnitude of a number that must become a whole number (balance,
+// winnings, amounts). Beyond 2^53 a double no longer holds every integer,
+// so a bigger value could only be shown or sent changed.
+inline constexpr double maxWholeNumber = 9007199254740991.0; // 2^53 - 1
+
+// Characters of one console line; longer lines are cut and say how much
+// was left out.
+inline constexpr int maxConsoleChars = 300;
+
+} // namespace vl::limits

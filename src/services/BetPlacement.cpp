@@ -1,0 +1,90 @@
+#include "BetPlacement.h"
+
+#include "BetToken.h"
+#include "SlotId.h"
+#include "app/AppContext.h"
+#include "platform/Console.h"
+#include "platform/ServerClient.h"
+#include "session/LoginController.h"
+
+namespace vl {
+
+namespace {
+PlacementResult failed(const QString& text) {
+    PlacementResult r;
+    r.statusCode = -1;
+    r.message = text;
+    return r;
+}
+} // namespace
+
+QVariantMap PlacementResult::toMap() const {
+    QVariantMap m;
+    m.insert(QStringLiteral("statusCode"), statusCode);
+    m.insert(messageKey, message);
+    if (accepted) {
+        m.insert(QStringLiteral("betId"), betId);
+        m.insert(QStringLiteral("token"), token);
+    }
+    return m;
+}
+
+OrderedJson placeBetBody(const QString& userName, const QString& agentName, const QString& token,
+                         const QString& betId, const OrderedJson& numbersChosen, int betType) {
+    OrderedJson body;
+    body["agentId"] = userName.toStdString();
+    body["agentName"] = agentName.toStdString();
+    body["token"] = token.toStdString();
+    body["betId"] = betId.toStdString();
+    body["numbersChosen"] = numbersChosen;
+    body["betType"] = betType;
+    return body;
+}
+
+QCoro::Task<PlacementResult> placeBet(AppContext& ctx, LoginController* sessionPtr, OrderedJson numbersChosen,
+                                      PlacementRules rules, std::function<void(const QString&)> betIdMade) {
+    const QPointer<LoginController> session(sessionPtr);
+    if (!session) co_return failed(rules.failureText);
+    if (!numbersChosen.is_array() || numbersChosen.empty()) {
+        PlacementResult r;
+        r.statusCode = -2;
+        r.messageKey = rules.emptyKey;
+        r.message = rules.emptyText;
+        co_return r;
+    }
+    qint64 total = 0;
+    for (const auto& entry : numbersChosen)
+        total += entry.value("points", qint64(0));
+    const LoginModel agent = session->currentAgent.get();
+    if (agent.coinBalance < double(total))
+        co_return failed(
+            QStringLiteral("Total bet Amount is greater than coin present (Insufficient Balance)"));
+
+    const QString token = makeBetToken();
+    const QString betId = generateUniqueId(ctx.clock, rules.betType);
+    if (betIdMade) betIdMade(betId);
+    const OrderedJson body =
+        placeBetBody(agent.userName, agent.agentName, token, betId, numbersChosen, rules.betType);
+    const CallHeaders headers{true, agent.token};
+    const QString path = QStringLiteral("/agent/placeBet");
+    try {
+        const HttpResult answer = co_await ctx.server.post(path, body, headers);
+        const Json j = answer.json();
+        if (!json::requireBool(j, "status")) co_return failed(json::requireString(j, "message"));
+        LoginModel updated = LoginModel::fromJsonKey(j, "agent");
+        if (!session) co_return failed(rules.failureText);
+        session->currentAgent.set(std::move(updated));
+        PlacementResult r;
+        r.accepted = true;
+        r.statusCode = answer.status;
+        r.betId = betId;
+        r.token = token;
+        r.message = QString::fromUtf8(answer.body);
+        co_return r;
+    } catch (const std::exception& e) {
+        console(QString::fromUtf8(e.what()));
+        co_return failed(rules.failureText);
+    }
+}
+
+} // namespace vl

@@ -1,0 +1,188 @@
+// Shared pieces of both games: slot ids, bet tokens, the countdown in its
+// plain form and the take button's blinking, on a stepped clock.
+#include "Fakes.h"
+#include "platform/Clock.h"
+#include "services/BetToken.h"
+#include "services/CountdownController.h"
+#include "services/SlotId.h"
+#include "services/TakeBlinkController.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace vl;
+
+namespace {
+QDateTime at(int h, int m, int s, int ms = 0, QDate d = QDate(2025, 1, 1)) {
+    return QDateTime(d, QTime(h, m, s, ms));
+}
+
+// The countdown as the card game runs it: no closing window, no line.
+class PlainCountdown : public CountdownController {
+public:
+    explicit PlainCountdown(Clock& clock, Style style = {})
+        : CountdownController(clock, std::move(style)) {}
+    void timeIntervalEnded() override { ++ended; }
+    void emptySlip() override { ++emptied; }
+    int ended = 0;
+    int emptied = 0;
+};
+} // namespace
+
+class TestGameServices : public QObject {
+    Q_OBJECT
+private slots:
+    void slotIds_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("suffix");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("new year midnight") << at(0, 0, 0) << 0 << "2025010100010";
+        QTest::newRow("last second of slot 11") << at(12, 54, 59) << 0 << "2025010112110";
+        QTest::newRow("first second of slot 12") << at(12, 55, 0) << 0 << "2025010112120";
+        QTest::newRow("morning") << at(9, 3, 27, 0, QDate(2024, 3, 7)) << 0 << "2024030709010";
+        QTest::newRow("cards late") << at(23, 58, 0, 999, QDate(2024, 3, 7)) << 1 << "2024030723121";
+    }
+    void slotIds() {
+        QFETCH(QDateTime, now);
+        QFETCH(int, suffix);
+        QFETCH(QString, id);
+        FixedClock clock(now);
+        QCOMPARE(generateUniqueId(clock, suffix), id);
+    }
+
+    void decimalOf128Bits_data() {
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("all ones") << "ffffffffffffffffffffffffffffffff"
+                                  << "340282366920938463463374607431768211455";
+        QTest::newRow("zero") << "00000000000000000000000000000000"
+                              << "0";
+        QTest::newRow("v4 smallest") << "00000000000040008000000000000000"
+                                     << "302240678275694148452352";
+        QTest::newRow("mixed case") << "123E4567E89B42D3A456426614174000"
+                                    << "24249434048109257320608360044760088576";
+        QTest::newRow("too short") << "ffff"
+                                   << "";
+        QTest::newRow("not hex") << "0x000000000000400080000000000000"
+                                 << "";
+    }
+    void decimalOf128Bits() {
+        QFETCH(QString, hex);
+        QFETCH(QString, decimal);
+        QCOMPARE(hex128ToDecimal(hex), decimal);
+    }
+
+    void betTokens() {
+        QCOMPARE(betTokenFromUuid(QUuid(QStringLiteral("123e4567-e89b-42d3-a456-426614174000"))), "242494");
+        QCOMPARE(betTokenFromUuid(QUuid(QStringLiteral("0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f0"))), "200951");
+        QSet<QString> seen;
+        for (int i = 0; i < 200; ++i) {
+            const QString t = makeBetToken();
+            QCOMPARE(t.size(), 6);
+            QVERIFY(t[0] != u'0');
+            for (QChar c : t)
+                QVERIFY(c.isDigit());
+            seen << t;
+        }
+        QVERIFY(seen.size() > 150); // random, not a constant
+    }
+
+    // Sync at 14:23:40 shows 01:19; the slot ends at the next boundary,
+    // which shows 04:59 with exactly one ticker alive.
+    void countdownRunsToTheSlotEnd() {
+        FixedClock clock(at(14, 23, 40, 250));
+        vltest::ConsoleCapture capture;
+        PlainCountdown c(clock);
+        QCOMPARE(c.display(), "05:00");
+        QVERIFY(!c.timerActive.get());
+        c.clear();
+        QCOMPARE(c.display(), "01:19");
+        QVERIFY(c.timerActive.get());
+        QCOMPARE(clock.activeTickers(), 1);
+        QVERIFY(capture.lines.isEmpty()); // no line in this form
+
+        clock.advance(79'000);
+        QCOMPARE(c.display(), "00:00");
+        QCOMPARE(c.ended, 0);
+        clock.advance(1000);
+        QCOMPARE(clock.now().time(), QTime(14, 25, 0, 250));
+        QCOMPARE(c.ended, 1);
+        QCOMPARE(c.display(), "04:59");
+        QVERIFY(c.timerActive.get());
+        QCOMPARE(clock.activeTickers(), 1);
+        QVERIFY(!c.isClosing.get()); // no closing window in this form
+
+        // A whole slot later the next end comes, still one ticker.
+        clock.advance(300'000);
+        QCOMPARE(c.ended, 2);
+        QCOMPARE(clock.activeTickers(), 1);
+
+        c.clearTimer();
+        QCOMPARE(c.display(), "00:00");
+        QVERIFY(!c.timerActive.get());
+        QCOMPARE(clock.activeTickers(), 0);
+        clock.advance(600'000);
+        QCOMPARE(c.ended, 2);
+    }
+
+    // Starting twice, or opening the screen again, never leaves two tickers;
+    // clear without restart leaves the countdown alone.
+    void oneTickerWhateverTheStarts() {
+        FixedClock clock(at(10, 7, 5));
+        PlainCountdown c(clock);
+        c.screenOpened();
+        QCOMPARE(c.display(), "02:54");
+        c.timer();
+        c.timer();
+        clock.advance(3000);
+        QCOMPARE(c.display(), "02:51");
+        QCOMPARE(clock.activeTickers(), 1);
+        c.screenOpened(); // re-syncs, does not start another
+        QCOMPARE(c.display(), "02:51");
+        QCOMPARE(clock.activeTickers(), 1);
+
+        const int emptied = c.emptied;
+        c.clear(false);
+        QCOMPARE(c.emptied, emptied + 1);
+        QCOMPARE(c.display(), "02:51");
+        QVERIFY(c.timerActive.get());
+        clock.advance(1000);
+        QCOMPARE(c.display(), "02:50");
+    }
+
+    // Five flashes of 300 ms, ending untinted; two runs each do their own.
+    void takeButtonBlinks() {
+        FixedClock clock(at(12, 0, 0));
+        TakeBlinkController blink(clock);
+        QStringList seen;
+        connect(&blink.showAnimate, &ObservableBase::changed, this, [&] {
+            seen << QString::number(clock.now().time().msecsSinceStartOfDay() % 60000) + "=" +
+                        (blink.showAnimate.get() ? "on" : "off");
+        });
+        int ended = 0;
+        connect(&blink, &TakeBlinkController::blinkingEnded, this, [&] { ++ended; });
+        blink.changeShowAnimate();
+        QVERIFY(blink.showAnimate.get());
+        clock.advance(2999);
+        QCOMPARE(ended, 0);
+        QCOMPARE(seen, (QStringList{"0=on", "300=off", "600=on", "900=off", "1200=on", "1500=off", "1800=on",
+                                    "2100=off", "2400=on", "2700=off"}));
+        clock.advance(1);
+        QCOMPARE(ended, 1);
+        QVERIFY(!blink.showAnimate.get());
+        QCOMPARE(clock.activeTickers(), 0);
+
+        blink.changeShowAnimate();
+        clock.advance(150);
+        blink.changeShowAnimate();
+        QCOMPARE(blink.runningBlinks(), 2);
+        clock.advance(3000);
+        QCOMPARE(ended, 3);
+        QCOMPARE(blink.runningBlinks(), 0);
+        QVERIFY(!blink.showAnimate.get());
+        QCOMPARE(clock.activeTickers(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameServices)
+#include "tst_game_services.moc"
