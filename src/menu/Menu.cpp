@@ -239,8 +239,9 @@ void Menu::openPointsTransfer() {
 
 void Menu::openReportHub(int page) {
     const QSize window = size();
-    m_nav.openDialog(
-        [this, page, window](QWidget* parent) { return new TokenIDReport(m_ctx, m_nav, window, page, parent); });
+    m_nav.openDialog([this, page, window](QWidget* parent) {
+        return new TokenIDReport(m_ctx, m_nav, window, page, parent);
+    });
 }
 
 } // namespace vl

@@ -10,7 +10,8 @@ TransferListView::TransferListView(TransferListController* controller, const cha
     , m_controller(controller)
     , m_counterpartKey(counterpartKey) {
     viewport()->setCursor(Qt::PointingHandCursor);
-    setColumns({{QString(), Qt::AlignLeft}, {QString(), Qt::AlignCenter}, {QString(), Qt::AlignRight}}, false);
+    setColumns({{QString(), Qt::AlignLeft}, {QString(), Qt::AlignCenter}, {QString(), Qt::AlignRight}},
+               false);
 
     connect(&m_controller->transferList, &ObservableBase::changed, this, &TransferListView::rebuildRows);
     connect(&m_controller->selectedIds, &ObservableBase::changed, this, &TransferListView::rebuildSelection);

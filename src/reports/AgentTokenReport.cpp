@@ -1,8 +1,10 @@
 #include "AgentTokenReport.h"
 
+#include "ReportPrint.h"
 #include "ReportScreens.h"
 #include "app/Navigation.h"
 #include "app/Navigator.h"
+#include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/PaintedTable.h"
@@ -36,19 +38,23 @@ AgentTokenReport::AgentTokenReport(AppContext& ctx, Navigator& nav, QSize window
     m_agents->setObjectName(QStringLiteral("agentSelector"));
     m_agents->setFont(font);
     m_agents->setMinimumSize(f.x(0.1), f.y(0.03));
-    m_agents->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; border: 1px solid #5a4a3a;"
-                                           " border-radius: 3px; padding: 0 6px; }"));
+    m_agents->setStyleSheet(
+        QStringLiteral("QComboBox { background: white; color: black; border: 1px solid #5a4a3a;"
+                       " border-radius: 3px; padding: 0 6px; }"));
     filters->addWidget(m_agents);
     const QSize dateBox(f.x(0.085), f.y(m_variant.dateBoxHeight));
     auto behaviour = [this](bool from) {
         return DateBox::Behaviour{
-            &AgentTokenReportController::convertDate, [this] { return m_controller->today(); },
+            &AgentTokenReportController::convertDate,
+            [this] { return m_controller->today(); },
             [this, from](QDate d) { from ? m_controller->changeFromDate(d) : m_controller->changeToDate(d); },
             {}};
     };
-    m_from = new DateBox(QStringLiteral("From : "), m_controller->fromDateText, behaviour(true), font, dateBox, page);
+    m_from = new DateBox(QStringLiteral("From : "), m_controller->fromDateText, behaviour(true), font,
+                         dateBox, page);
     m_from->setObjectName(QStringLiteral("fromDate"));
-    m_to = new DateBox(QStringLiteral("To : "), m_controller->toDateText, behaviour(false), font, dateBox, page);
+    m_to =
+        new DateBox(QStringLiteral("To : "), m_controller->toDateText, behaviour(false), font, dateBox, page);
     m_to->setObjectName(QStringLiteral("toDate"));
     for (DateBox* d : {m_from, m_to})
         for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("dateLabel")))
@@ -64,7 +70,8 @@ AgentTokenReport::AgentTokenReport(AppContext& ctx, Navigator& nav, QSize window
     m_table = new PaintedTable(page);
     m_table->setObjectName(QStringLiteral("reportTable"));
     m_table->setTextFont(font);
-    m_table->setColumns({{QStringLiteral("Token Id")}, {QStringLiteral("Sum")}, {QStringLiteral("View.")}}, true);
+    m_table->setColumns({{QStringLiteral("Token Id")}, {QStringLiteral("Sum")}, {QStringLiteral("View.")}},
+                        true);
     m_table->setFixedHeight(f.y(0.6));
     m_table->setStyleSheet(m_table->styleSheet() +
                            QStringLiteral("QAbstractScrollArea { border: 1px solid #5a4a3a; }"));
@@ -88,8 +95,10 @@ AgentTokenReport::AgentTokenReport(AppContext& ctx, Navigator& nav, QSize window
     connect(m_agents, &QComboBox::activated, this,
             [this](int i) { m_controller->changeAgent(m_agents->itemText(i)); });
     connect(m_table, &PaintedTable::rowPressed, this, [this](int row) { m_table->setSelectedRows({row}); });
-    watch(this, [this] { showAgents(); }, m_controller->agentIds, m_controller->selectedAgent);
-    watch(this, [this] { showRows(); }, m_controller->reportRows);
+    watch(
+        this, [this] { showAgents(); }, m_controller->agentIds, m_controller->selectedAgent);
+    watch(
+        this, [this] { showRows(); }, m_controller->reportRows);
     showAgents();
     showRows();
     // The agents are fetched again at every opening.
@@ -119,6 +128,13 @@ void AgentTokenReport::viewSelected() {
     reportscreens::openTokenLookup(m_ctx, m_nav, window(), m_variant.game, token);
 }
 
-void AgentTokenReport::print() {}
+void AgentTokenReport::print() {
+    QString heading = m_variant.caption;
+    heading.remove(u'|');
+    printPdf(m_ctx,
+             reportprint::tokenReportPage(heading.trimmed(), m_controller->selectedAgent.get(),
+                                          m_controller->fromDateText.get(), m_controller->toDateText.get(),
+                                          m_controller->reportRows.get(), window()));
+}
 
 } // namespace vl

@@ -17,7 +17,8 @@ constexpr qint64 fifteenDays = 1'296'000; // seconds
 AgentTokenReportController::AgentTokenReportController(AppContext& ctx, Variant variant, QObject* parent)
     : ReportCalls(ctx, parent)
     , agentIds(variant.initialAgents)
-    , m_variant(std::move(variant)) {}
+    , m_variant(std::move(variant)) {
+}
 
 QDate AgentTokenReportController::today() const {
     return m_ctx.clock.now().date();

@@ -50,8 +50,8 @@ public:
 protected:
     struct Variant {
         int betType;
-        bool selectsOnInit;    // the first listed agent is chosen at the start
-        bool acceptHeader;     // "Accept" on the report request
+        bool selectsOnInit; // the first listed agent is chosen at the start
+        bool acceptHeader;  // "Accept" on the report request
         QStringList initialAgents;
     };
     AgentTokenReportController(AppContext& ctx, Variant variant, QObject* parent);

@@ -70,12 +70,13 @@ CardStripView::CardStripView(QSize window, const QFont& font, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:horizontal { height: 8px; background: rgba(255,255,255,40); margin: 0; border-radius: 4px; }"
-        "QScrollBar::handle { background: #e2b254; border-radius: 4px; min-width: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
+    setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:horizontal { height: 8px; background: rgba(255,255,255,40); margin: 0; "
+                       "border-radius: 4px; }"
+                       "QScrollBar::handle { background: #e2b254; border-radius: 4px; min-width: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     setWidget(m_strip);
     setAlignment(Qt::AlignCenter);
     // As wide as the panel allows, up to its share of the window.

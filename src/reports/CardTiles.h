@@ -13,7 +13,7 @@ constexpr int cardCount = 12;
 inline const QString cardFolder = QStringLiteral("assets/Taash/");
 
 const QStringList& families();
-QString familyOf(int card);   // empty outside 1..12
+QString familyOf(int card);  // empty outside 1..12
 int positionOf(qint64 card); // (card - 1) mod 3, also for odd input
 QString letter(int position);
 

@@ -10,7 +10,9 @@ class DerirReportController : public AgentTokenReportController {
 public:
     explicit DerirReportController(AppContext& ctx, QObject* parent = nullptr)
         : AgentTokenReportController(ctx,
-                                     Variant{0, true, true,
+                                     Variant{0,
+                                             true,
+                                             true,
                                              {QStringLiteral("VL00101058"), QStringLiteral("VL00101059"),
                                               QStringLiteral("VL00101060"), QStringLiteral("VL00101061"),
                                               QStringLiteral("VL00101062")}},

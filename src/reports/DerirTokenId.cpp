@@ -1,7 +1,9 @@
 #include "DerirTokenId.h"
 
 #include "NumberGridView.h"
+#include "ReportPrint.h"
 #include "app/ControllerRegistry.h"
+#include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 
@@ -20,9 +22,10 @@ QString winText(qint64 winNo) {
 } // namespace
 
 DerirTokenId::DerirTokenId(AppContext& ctx, QSize window, QWidget* parent)
-    : TokenIdScreen(ctx, window, ctx.registry.put(std::make_unique<DerirTokenIdController>(ctx)),
-                    Sizes{0.68, 0.65, 0.035, QStringLiteral("Open No Bet : "), QStringLiteral("Total Winning : ")},
-                    look, parent)
+    : TokenIdScreen(
+          ctx, window, ctx.registry.put(std::make_unique<DerirTokenIdController>(ctx)),
+          Sizes{0.68, 0.65, 0.035, QStringLiteral("Open No Bet : "), QStringLiteral("Total Winning : ")},
+          look, parent)
     , m_controller(ctx.registry.find<DerirTokenIdController>()) {
     setObjectName(QStringLiteral("DerirTokenId"));
     const Fractions f(window);
@@ -38,9 +41,11 @@ DerirTokenId::DerirTokenId(AppContext& ctx, QSize window, QWidget* parent)
     m_grid = new NumberGridView(Fractions::pixelFont(std::max(9, f.x(0.0085)), QFont::Bold), nullptr);
     build(block, m_grid);
 
-    watch(this, [this] { m_winNo->setText(winText(m_controller->winNo.get())); }, m_controller->winNo);
-    watch(this, [this] { m_grid->setPoints(numbergrid::pointsOf(m_controller->numberPoints.get())); },
-          m_controller->numberPoints);
+    watch(
+        this, [this] { m_winNo->setText(winText(m_controller->winNo.get())); }, m_controller->winNo);
+    watch(
+        this, [this] { m_grid->setPoints(numbergrid::pointsOf(m_controller->numberPoints.get())); },
+        m_controller->numberPoints);
     m_winNo->setText(winText(m_controller->winNo.get()));
     m_grid->setPoints(numbergrid::pointsOf(m_controller->numberPoints.get()));
 }
@@ -49,6 +54,13 @@ QString DerirTokenId::winNoText() const {
     return m_winNo->text();
 }
 
-void DerirTokenId::print() {}
+void DerirTokenId::print() {
+    // The printed total is the draw's winning amount, the screen's the ticket's points on the win.
+    printPdf(m_ctx, reportprint::numberTicketPage(
+                        m_controller->tokenText.get(), m_controller->drawBetId.get(),
+                        reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("00")),
+                        winText(m_controller->winNo.get()),
+                        numbergrid::pointsOf(m_controller->numberPoints.get()), window()));
+}
 
 } // namespace vl

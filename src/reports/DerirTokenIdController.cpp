@@ -5,7 +5,8 @@
 namespace vl {
 
 DerirTokenIdController::DerirTokenIdController(AppContext& ctx, QObject* parent)
-    : TokenIdController(ctx, 0, parent) {}
+    : TokenIdController(ctx, 0, parent) {
+}
 
 void DerirTokenIdController::clearStakes() {
     m_summing.clear();

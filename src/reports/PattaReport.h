@@ -11,9 +11,9 @@ class PattaReport : public AgentTokenReport {
     Q_OBJECT
 public:
     PattaReport(AppContext& ctx, Navigator& nav, QSize window, QWidget* parent = nullptr)
-        : AgentTokenReport(ctx, nav, window, ctx.registry.put(std::make_unique<PattaReportController>(ctx)),
-                           Variant{QStringLiteral("Patte Tokens  |"), QColor(0xc8, 0x1e, 0x2c), 0.04, true, 1},
-                           parent) {
+        : AgentTokenReport(
+              ctx, nav, window, ctx.registry.put(std::make_unique<PattaReportController>(ctx)),
+              Variant{QStringLiteral("Patte Tokens  |"), QColor(0xc8, 0x1e, 0x2c), 0.04, true, 1}, parent) {
         setObjectName(QStringLiteral("PattaReport"));
     }
 };

@@ -2,7 +2,9 @@
 
 #include "CardStripView.h"
 #include "CardTiles.h"
+#include "ReportPrint.h"
 #include "app/ControllerRegistry.h"
+#include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/Pictures.h"
@@ -45,10 +47,10 @@ private:
 };
 
 PattaTokenId::PattaTokenId(AppContext& ctx, QSize window, QWidget* parent)
-    : TokenIdScreen(ctx, window, ctx.registry.put(std::make_unique<PattaTokenIdController>(ctx)),
-                    Sizes{0.54, 0.6, 0.04, QStringLiteral("Open No Bet :    "),
-                          QStringLiteral("Total Winning :   ")},
-                    look, parent)
+    : TokenIdScreen(
+          ctx, window, ctx.registry.put(std::make_unique<PattaTokenIdController>(ctx)),
+          Sizes{0.54, 0.6, 0.04, QStringLiteral("Open No Bet :    "), QStringLiteral("Total Winning :   ")},
+          look, parent)
     , m_controller(ctx.registry.find<PattaTokenIdController>()) {
     setObjectName(QStringLiteral("PattaTokenId"));
     const Fractions f(window);
@@ -67,11 +69,21 @@ PattaTokenId::PattaTokenId(AppContext& ctx, QSize window, QWidget* parent)
         m_winnerBox->setPicture(m_winnerImageName);
     };
     watch(this, showWinner, m_controller->winner);
-    watch(this, [this] { m_strip->setStakes(m_controller->cardPoints.get()); }, m_controller->cardPoints);
+    watch(
+        this, [this] { m_strip->setStakes(m_controller->cardPoints.get()); }, m_controller->cardPoints);
     showWinner();
     m_strip->setStakes(m_controller->cardPoints.get());
 }
 
-void PattaTokenId::print() {}
+void PattaTokenId::print() {
+    // A picture that cannot be read ends the print before anything is written.
+    const auto pictures = reportprint::loadCardPictures();
+    if (!pictures) return;
+    m_cardImages = *pictures;
+    printPdf(m_ctx, reportprint::cardTicketPage(
+                        m_controller->tokenText.get(), m_controller->drawBetId.get(),
+                        reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("0")),
+                        m_winnerImageName, m_controller->cardPoints.get(), m_cardImages, window()));
+}
 
 } // namespace vl

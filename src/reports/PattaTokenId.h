@@ -28,6 +28,7 @@ private:
     CardStripView* m_strip;
     WinnerBox* m_winnerBox;
     QString m_winnerImageName;
+    QMap<QString, QByteArray> m_cardImages; // the pictures of the last print
 };
 
 } // namespace vl

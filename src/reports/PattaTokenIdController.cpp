@@ -5,7 +5,8 @@
 namespace vl {
 
 PattaTokenIdController::PattaTokenIdController(AppContext& ctx, QObject* parent)
-    : TokenIdController(ctx, 1, parent) {}
+    : TokenIdController(ctx, 1, parent) {
+}
 
 void PattaTokenIdController::clearStakes() {
     m_summing.clear();

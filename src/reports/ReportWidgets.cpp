@@ -14,10 +14,12 @@
 
 namespace vl {
 
-ReportPanel::ReportPanel(QSize window, double heightFraction, double widthFraction, Look look, QWidget* parent)
+ReportPanel::ReportPanel(QSize window, double heightFraction, double widthFraction, Look look,
+                         QWidget* parent)
     : QWidget(parent)
     , m_window(window)
-    , m_size(int(std::lround(widthFraction * window.width())), int(std::lround(heightFraction * window.height())))
+    , m_size(int(std::lround(widthFraction * window.width())),
+             int(std::lround(heightFraction * window.height())))
     , m_look(look)
     , m_scroll(new QScrollArea(this))
     , m_content(new QWidget) {
@@ -108,8 +110,9 @@ DateBox::DateBox(const QString& label, Observable<QString>& text, Behaviour beha
 
     m_box->setObjectName(QStringLiteral("dateBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(QStringLiteral("#dateBox { background: white; border: 1px solid #5a4a3a;"
-                                        " border-radius: 3px; } QLabel { color: black; background: transparent; }"));
+    m_box->setStyleSheet(
+        QStringLiteral("#dateBox { background: white; border: 1px solid #5a4a3a;"
+                       " border-radius: 3px; } QLabel { color: black; background: transparent; }"));
     m_box->setMinimumSize(box);
     m_box->setCursor(Qt::PointingHandCursor);
     auto* inside = new QHBoxLayout(m_box);
@@ -123,7 +126,8 @@ DateBox::DateBox(const QString& label, Observable<QString>& text, Behaviour beha
     for (QLabel* l : {m_value, arrow})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    watch(this, [this] { m_value->setText(m_text.get()); }, m_text);
+    watch(
+        this, [this] { m_value->setText(m_text.get()); }, m_text);
     m_value->setText(m_text.get());
 }
 
@@ -174,7 +178,8 @@ ReceivedMarker::ReceivedMarker(Observable<bool>& value, const QFont& font, QWidg
     , m_value(value) {
     setObjectName(QStringLiteral("received"));
     setFont(font);
-    watch(this, [this] { update(); }, m_value);
+    watch(
+        this, [this] { update(); }, m_value);
 }
 
 QSize ReceivedMarker::sizeHint() const {
@@ -201,7 +206,8 @@ void ReceivedMarker::paintEvent(QPaintEvent*) {
 }
 
 void ReceivedMarker::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && circleRect().adjusted(-3, -3, 3, 3).contains(e->position().toPoint()))
+    if (e->button() == Qt::LeftButton &&
+        circleRect().adjusted(-3, -3, 3, 3).contains(e->position().toPoint()))
         m_value.set(!m_value.get());
 }
 

@@ -2,14 +2,13 @@
 
 #include "platform/Observable.h"
 
+#include <QCalendarWidget>
 #include <QDate>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <optional>
-
-#include <QCalendarWidget>
 class QLabel;
 class QScrollArea;
 
@@ -67,8 +66,8 @@ public:
         std::function<void(QDate)> picked;
         std::function<void()> clicked; // before the picker opens
     };
-    DateBox(const QString& label, Observable<QString>& text, Behaviour behaviour, const QFont& font, QSize box,
-            QWidget* parent);
+    DateBox(const QString& label, Observable<QString>& text, Behaviour behaviour, const QFont& font,
+            QSize box, QWidget* parent);
 
     void openPicker();
     // The open picker, if any.

@@ -45,11 +45,12 @@ TokenIDReport::TokenIDReport(AppContext& ctx, Navigator& nav, QSize window, int 
     close->setObjectName(QStringLiteral("close"));
     close->setCursor(Qt::PointingHandCursor);
     close->setFixedSize(f.x(0.025), f.x(0.025));
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #fbeccb; border: 2px solid"
-                                        " #e2b254; border-radius: %1px; font: bold %2px 'DejaVu Sans'; padding: 0; }"
-                                        "QPushButton:hover { background: #6a1a40; }")
-                             .arg(f.x(0.0125))
-                             .arg(std::max(10, f.x(0.012))));
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: #fbeccb; border: 2px solid"
+                       " #e2b254; border-radius: %1px; font: bold %2px 'DejaVu Sans'; padding: 0; }"
+                       "QPushButton:hover { background: #6a1a40; }")
+            .arg(f.x(0.0125))
+            .arg(std::max(10, f.x(0.012))));
     connect(close, &QPushButton::clicked, this, [this] { m_nav.back(); });
     titleRow->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(titleRow);

@@ -13,7 +13,8 @@ const QString winnerPath = QStringLiteral("/getWinner");
 
 TokenIdController::TokenIdController(AppContext& ctx, int betType, QObject* parent)
     : ReportCalls(ctx, parent)
-    , m_betType(betType) {}
+    , m_betType(betType) {
+}
 
 QCoro::Task<> TokenIdController::getTokenDetails() {
     if (tokenText.get().isEmpty()) co_return;
@@ -51,7 +52,8 @@ QCoro::Task<> TokenIdController::getTokenDetails() {
         const Json* betId = first.is_object() ? json::find(first, "betId") : nullptr;
         if (!first.is_object()) throw ReadError("a bet record is not an object");
         if (betId && !betId->is_null() && !betId->is_string()) throw ReadError("\"betId\" is not text");
-        drawBetId.set(betId && betId->is_string() ? QString::fromStdString(betId->get<std::string>()) : QString());
+        drawBetId.set(betId && betId->is_string() ? QString::fromStdString(betId->get<std::string>())
+                                                  : QString());
 
         if (!co_await getWinner(request)) co_return;
         readWinner();

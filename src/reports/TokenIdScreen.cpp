@@ -17,7 +17,8 @@ TokenIdScreen::TokenIdScreen(AppContext& ctx, QSize window, TokenIdController* c
     , m_ctx(ctx)
     , m_textFont(Fractions(window).boldFont(0.012))
     , m_controller(controller)
-    , m_sizes(std::move(sizes)) {}
+    , m_sizes(std::move(sizes)) {
+}
 
 void TokenIdScreen::build(QWidget* winnerBlock, QWidget* board) {
     const Fractions f(window());
@@ -37,8 +38,9 @@ void TokenIdScreen::build(QWidget* winnerBlock, QWidget* board) {
     m_field->setPlaceholderText(QStringLiteral("Token Id"));
     m_field->setFont(m_textFont);
     m_field->setFixedWidth(f.x(0.12));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid #888;"
-                                          " border-radius: 4px; padding: 2px 6px; }"));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid #888;"
+                       " border-radius: 4px; padding: 2px 6px; }"));
     input->addWidget(m_field);
     input->addStretch();
     left->addLayout(input);
@@ -62,7 +64,8 @@ void TokenIdScreen::build(QWidget* winnerBlock, QWidget* board) {
         QPushButton* b = reportui::whiteButton(QString::fromLatin1(label), m_textFont, page);
         b->setMinimumHeight(f.y(m_sizes.buttonHeight));
         bottom->addWidget(b);
-        if (label[0] == 'V') connect(b, &QPushButton::clicked, this, [this] { m_controller->getTokenDetails(); });
+        if (label[0] == 'V')
+            connect(b, &QPushButton::clicked, this, [this] { m_controller->getTokenDetails(); });
         if (label[0] == 'P') connect(b, &QPushButton::clicked, this, [this] { print(); });
         if (label[0] == 'C') connect(b, &QPushButton::clicked, this, [this] { m_ctx.navigation.back(); });
     }
@@ -74,7 +77,8 @@ void TokenIdScreen::build(QWidget* winnerBlock, QWidget* board) {
     bindText(m_field, m_controller->tokenText);
     // Enter in the field looks the ticket up, as "VIEW" does.
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_controller->getTokenDetails(); });
-    watch(this, [this] { refreshLines(); }, m_controller->drawBetId, m_controller->totalWinning);
+    watch(
+        this, [this] { refreshLines(); }, m_controller->drawBetId, m_controller->totalWinning);
     refreshLines();
 }
 

@@ -26,8 +26,8 @@ QColor WinningReport::outcomeColour(WinningRow::Outcome outcome) {
     return QColor(0xa0, 0xa0, 0xa0);
 }
 
-WinningReport::WinningReport(AppContext& ctx, QSize window, WinningReportController* controller, Variant variant,
-                             QWidget* parent)
+WinningReport::WinningReport(AppContext& ctx, QSize window, WinningReportController* controller,
+                             Variant variant, QWidget* parent)
     : ReportPanel(window, 0.8, 0.8, variant.look, parent)
     , m_ctx(ctx)
     , m_controller(controller) {
@@ -93,7 +93,8 @@ WinningReport::WinningReport(AppContext& ctx, QSize window, WinningReportControl
     m_table->setMinimumHeight(f.y(0.6));
     column->addWidget(m_table, 1);
 
-    watch(this, [this] { showRows(); }, m_controller->betRows);
+    watch(
+        this, [this] { showRows(); }, m_controller->betRows);
     showRows();
 }
 
@@ -106,18 +107,20 @@ void WinningReport::showRows() {
 }
 
 DerirWinningReport::DerirWinningReport(AppContext& ctx, QSize window, QWidget* parent)
-    : WinningReport(ctx, window, ctx.registry.put(std::make_unique<DerirWinningController>(ctx)),
-                    Variant{Look{QColor(0x0f, 0x4a, 0x36), QColor(0x06, 0x2a, 0x1e), QColor(0xe2, 0xb2, 0x54), 3},
-                            true, false},
-                    parent) {
+    : WinningReport(
+          ctx, window, ctx.registry.put(std::make_unique<DerirWinningController>(ctx)),
+          Variant{Look{QColor(0x0f, 0x4a, 0x36), QColor(0x06, 0x2a, 0x1e), QColor(0xe2, 0xb2, 0x54), 3}, true,
+                  false},
+          parent) {
     setObjectName(QStringLiteral("DerirWinningReport"));
 }
 
 PattaWinningReport::PattaWinningReport(AppContext& ctx, QSize window, QWidget* parent)
-    : WinningReport(ctx, window, ctx.registry.put(std::make_unique<PattaWinningController>(ctx)),
-                    Variant{Look{QColor(0x6a, 0x3c, 0x1e), QColor(0x3e, 0x20, 0x0e), QColor(0xe2, 0xb2, 0x54), 3},
-                            false, true},
-                    parent) {
+    : WinningReport(
+          ctx, window, ctx.registry.put(std::make_unique<PattaWinningController>(ctx)),
+          Variant{Look{QColor(0x6a, 0x3c, 0x1e), QColor(0x3e, 0x20, 0x0e), QColor(0xe2, 0xb2, 0x54), 3},
+                  false, true},
+          parent) {
     setObjectName(QStringLiteral("PattaWinningReport"));
 }
 

@@ -23,8 +23,8 @@ public:
 protected:
     struct Variant {
         Look look;
-        bool logsClicks;    // the date box writes "Clicked"
-        bool widthPadding;  // buttons' inner margin grows with the window
+        bool logsClicks;   // the date box writes "Clicked"
+        bool widthPadding; // buttons' inner margin grows with the window
     };
     WinningReport(AppContext& ctx, QSize window, WinningReportController* controller, Variant variant,
                   QWidget* parent);

@@ -22,7 +22,8 @@ QString valueOf(const Json& obj, const char* key) {
 
 WinningReportController::WinningReportController(AppContext& ctx, int betType, QObject* parent)
     : ReportCalls(ctx, parent)
-    , m_betType(betType) {}
+    , m_betType(betType) {
+}
 
 QDate WinningReportController::today() const {
     return m_ctx.clock.now().date();

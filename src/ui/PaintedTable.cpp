@@ -79,7 +79,8 @@ void PaintedTable::measure() {
             m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row[qsizetype(c)]));
 
     const QSize view = viewport()->size();
-    verticalScrollBar()->setRange(0, std::max(0, rowCount() * m_rowHeight - (view.height() - headerHeight())));
+    verticalScrollBar()->setRange(0,
+                                  std::max(0, rowCount() * m_rowHeight - (view.height() - headerHeight())));
     verticalScrollBar()->setPageStep(std::max(1, view.height() - headerHeight()));
     verticalScrollBar()->setSingleStep(m_rowHeight);
     horizontalScrollBar()->setRange(0, std::max(0, rowWidth() - view.width()));
@@ -92,7 +93,8 @@ int PaintedTable::rowWidth() const {
     // Rows span the box; values too wide for it widen every row and the box
     // scrolls sideways rather than letting values overlap.
     const int gaps = std::max(0, int(m_columns.size()) - 1) * columnGap;
-    return std::max(viewport()->width(), 2 * padX + gaps + std::accumulate(m_widest.begin(), m_widest.end(), 0));
+    return std::max(viewport()->width(),
+                    2 * padX + gaps + std::accumulate(m_widest.begin(), m_widest.end(), 0));
 }
 
 std::vector<QRect> PaintedTable::cells(const QRect& row) const {

@@ -22,8 +22,8 @@ std::string stake(const std::string& number, int points) {
     return "{\"number\":\"" + number + "\",\"points\":" + std::to_string(points) + "}";
 }
 std::string card(int number, const std::string& family, int points) {
-    return "{\"cardNumber\":" + std::to_string(number) + ",\"family\":\"" + family + "\",\"points\":" +
-           std::to_string(points) + "}";
+    return "{\"cardNumber\":" + std::to_string(number) + ",\"family\":\"" + family +
+           "\",\"points\":" + std::to_string(points) + "}";
 }
 
 // "07=10,A3=5" for the stakes of a lookup.
@@ -67,11 +67,12 @@ private slots:
     void wireForm() {
         QFETCH(bool, cards);
         const std::string type = cards ? "1" : "0";
-        s->server().onJson(tokenPath, "{\"result\":[{\"betId\":\"2024030710301" + type +
-                                          "\",\"numbersChosen\":[]}]}");
+        s->server().onJson(tokenPath,
+                           "{\"result\":[{\"betId\":\"2024030710301" + type + "\",\"numbersChosen\":[]}]}");
         s->server().onJson(winnerPath, "{\"result\":null}");
-        TokenIdController* c = cards ? static_cast<TokenIdController*>(s->controller<PattaTokenIdController>())
-                                     : s->controller<DerirTokenIdController>();
+        TokenIdController* c = cards
+                                   ? static_cast<TokenIdController*>(s->controller<PattaTokenIdController>())
+                                   : s->controller<DerirTokenIdController>();
         lookUp(c, QStringLiteral("654321"));
         const auto token = s->server().requestsTo(tokenPath).at(0);
         QCOMPARE(token.path, std::string("/api/v1/user/getTokenDetails"));
@@ -81,8 +82,9 @@ private slots:
         QCOMPARE(token.header("accept"), std::string("application/json"));
         QCOMPARE(token.header("content-type"), std::string("application/json"));
         const auto winner = s->server().requestsTo(winnerPath).at(0);
-        QCOMPARE(QByteArray::fromStdString(winner.body),
-                 QByteArray::fromStdString("{\"betId\":\"2024030710301" + type + "\",\"betType\":" + type + "}"));
+        QCOMPARE(
+            QByteArray::fromStdString(winner.body),
+            QByteArray::fromStdString("{\"betId\":\"2024030710301" + type + "\",\"betType\":" + type + "}"));
         QVERIFY(!winner.hasHeader("authorization"));
         QCOMPARE(winner.header("accept"), std::string("application/json"));
     }
@@ -107,28 +109,32 @@ private slots:
         QTest::addColumn<QString>("stakes");
         QTest::addColumn<int>("winnerCalls");
 
-        const auto bet = numberBet("2024030710300", stake("07", 10) + "," + stake("A3", 5) + "," + stake("12", 3));
+        const auto bet =
+            numberBet("2024030710300", stake("07", 10) + "," + stake("A3", 5) + "," + stake("12", 3));
         const QByteArray found = QByteArray::fromStdString("{\"result\":[" + bet + "]}");
         const QString all = QStringLiteral("07=10,12=3,A3=5");
-        QTest::newRow("winner as text") << 200 << found << 200
-                                        << QByteArray("{\"result\":{\"winningNumber\":\"07\",\"winningAmount\":900}}")
-                                        << "2024030710300" << qint64(7) << qint64(10) << all << 1;
-        QTest::newRow("winner as integer") << 200 << found << 200
-                                           << QByteArray("{\"result\":{\"winningNumber\":7}}") << "2024030710300"
-                                           << qint64(7) << qint64(10) << all << 1;
+        QTest::newRow("winner as text")
+            << 200 << found << 200
+            << QByteArray("{\"result\":{\"winningNumber\":\"07\",\"winningAmount\":900}}") << "2024030710300"
+            << qint64(7) << qint64(10) << all << 1;
+        QTest::newRow("winner as integer")
+            << 200 << found << 200 << QByteArray("{\"result\":{\"winningNumber\":7}}") << "2024030710300"
+            << qint64(7) << qint64(10) << all << 1;
         QTest::newRow("A/B cell never counted")
             << 200 << found << 200 << QByteArray("{\"result\":{\"winningNumber\":\"03\"}}") << "2024030710300"
             << qint64(3) << qint64(0) << all << 1;
         QTest::newRow("two records adding up")
             << 200
             << QByteArray::fromStdString("{\"result\":[" + numberBet("2024030710300", stake("42", 10)) + "," +
-                                         numberBet("2024030710300", stake("42", 20) + "," + stake("5", 1)) + "]}")
+                                         numberBet("2024030710300", stake("42", 20) + "," + stake("5", 1)) +
+                                         "]}")
             << 200 << QByteArray("{\"result\":{\"winningNumber\":\"42\"}}") << "2024030710300" << qint64(42)
             << qint64(30) << QStringLiteral("42=30,5=1") << 1;
         QTest::newRow("00 and 100 win on 00")
             << 200
             << QByteArray::fromStdString("{\"result\":[" +
-                                         numberBet("2024030710300", stake("00", 4) + "," + stake("100", 6)) + "]}")
+                                         numberBet("2024030710300", stake("00", 4) + "," + stake("100", 6)) +
+                                         "]}")
             << 200 << QByteArray("{\"result\":{\"winningNumber\":\"00\"}}") << "2024030710300" << qint64(0)
             << qint64(10) << QStringLiteral("00=4,100=6") << 1;
         QTest::newRow("no winner yet") << 200 << found << 200 << QByteArray("{\"result\":null}")
@@ -136,8 +142,8 @@ private slots:
         QTest::newRow("winner refused") << 200 << found << 500 << QByteArray("{\"status\":false}")
                                         << "2024030710300" << qint64(-1) << qint64(0) << all << 1;
         QTest::newRow("null result") << 200 << QByteArray("{\"result\":null}") << 200
-                                     << QByteArray("{\"result\":{\"winningNumber\":\"07\"}}") << "" << qint64(-1)
-                                     << qint64(0) << "" << 0;
+                                     << QByteArray("{\"result\":{\"winningNumber\":\"07\"}}") << ""
+                                     << qint64(-1) << qint64(0) << "" << 0;
         QTest::newRow("non-200") << 401 << QByteArray("{\"status\":false}") << 200
                                  << QByteArray("{\"result\":{\"winningNumber\":\"07\"}}") << "" << qint64(-1)
                                  << qint64(0) << "" << 0;
@@ -145,8 +151,8 @@ private slots:
                                   << QByteArray("{\"result\":{\"winningNumber\":\"07\"}}") << "" << qint64(-1)
                                   << qint64(0) << "" << 0;
         QTest::newRow("winner text not a number")
-            << 200 << found << 200 << QByteArray("{\"result\":{\"winningNumber\":\"seven\"}}") << "2024030710300"
-            << qint64(-1) << qint64(0) << "" << 1;
+            << 200 << found << 200 << QByteArray("{\"result\":{\"winningNumber\":\"seven\"}}")
+            << "2024030710300" << qint64(-1) << qint64(0) << "" << 1;
     }
     void numberLookup() {
         QFETCH(int, tokenStatus);
@@ -186,8 +192,9 @@ private slots:
 
     // A slow answer to an earlier lookup never replaces a later one's.
     void overtakenAnswerIsDropped() {
-        s->server().on(tokenPath, vltest::Reply{200, "{\"result\":[" + numberBet("SLOW", stake("07", 10)) + "]}",
-                                                std::chrono::milliseconds(400)});
+        s->server().on(tokenPath,
+                       vltest::Reply{200, "{\"result\":[" + numberBet("SLOW", stake("07", 10)) + "]}",
+                                     std::chrono::milliseconds(400)});
         s->server().onJson(tokenPath, "{\"result\":[" + numberBet("FAST", stake("08", 20)) + "]}");
         s->server().onJson(winnerPath, "{\"result\":{\"winningNumber\":\"08\"}}");
         auto* c = s->controller<DerirTokenIdController>();
@@ -218,19 +225,22 @@ private slots:
         QTest::addColumn<QString>("stakes");
         const QString all = QStringLiteral("CHERRY2=7,HEART4=3,HEART5=12");
         QTest::newRow("winner as integer")
-            << QByteArray("{\"result\":{\"winnerCard\":\"HEART\",\"winningNumber\":5}}") << qint64(12) << "HEART" << all;
+            << QByteArray("{\"result\":{\"winnerCard\":\"HEART\",\"winningNumber\":5}}") << qint64(12)
+            << "HEART" << all;
         QTest::newRow("winner as text")
-            << QByteArray("{\"result\":{\"winnerCard\":\"HEART\",\"winningNumber\":\"5\"}}") << qint64(12) << "HEART"
-            << all;
-        QTest::newRow("other family") << QByteArray("{\"result\":{\"winnerCard\":\"SPADE\",\"winningNumber\":8}}")
-                                      << qint64(0) << "SPADE" << all;
+            << QByteArray("{\"result\":{\"winnerCard\":\"HEART\",\"winningNumber\":\"5\"}}") << qint64(12)
+            << "HEART" << all;
+        QTest::newRow("other family")
+            << QByteArray("{\"result\":{\"winnerCard\":\"SPADE\",\"winningNumber\":8}}") << qint64(0)
+            << "SPADE" << all;
         QTest::newRow("no winner yet") << QByteArray("{\"result\":null}") << qint64(0) << "" << all;
     }
     void cardLookup() {
         QFETCH(QByteArray, winnerAnswer);
-        const std::string first = "{\"betId\":\"202403071030 1\",\"numbersChosen\":[" + card(5, "HEART", 10) + "," +
-                                  card(4, "HEART", 3) + "," + card(2, "CHERRY", 7) + "]}";
-        const std::string second = "{\"betId\":\"202403071030 1\",\"numbersChosen\":[" + card(5, "heart", 2) + "]}";
+        const std::string first = "{\"betId\":\"202403071030 1\",\"numbersChosen\":[" + card(5, "HEART", 10) +
+                                  "," + card(4, "HEART", 3) + "," + card(2, "CHERRY", 7) + "]}";
+        const std::string second =
+            "{\"betId\":\"202403071030 1\",\"numbersChosen\":[" + card(5, "heart", 2) + "]}";
         s->server().onJson(tokenPath, "{\"result\":[" + first + "," + second + "]}");
         s->server().onJson(winnerPath, winnerAnswer.toStdString());
         auto* c = s->controller<PattaTokenIdController>();
@@ -254,7 +264,8 @@ private slots:
         Json record{{"winnerCard", family.toStdString()}, {"winningNumber", winner}};
         const QString pictured = cards::winnerPictureName(record);
         QCOMPARE(pictured, cards::pictureName(family, cards::positionOf(winner)));
-        QCOMPARE(pictured, winner == 12 ? QStringLiteral("00") : QStringLiteral("%1").arg(winner, 2, 10, QChar(u'0')));
+        QCOMPARE(pictured,
+                 winner == 12 ? QStringLiteral("00") : QStringLiteral("%1").arg(winner, 2, 10, QChar(u'0')));
         int counted = 0;
         for (int n = 1; n <= cards::cardCount; ++n) {
             const bool counts = cards::isOnWinningCard(cards::familyOf(n), n, family, winner);
@@ -270,9 +281,12 @@ private slots:
         QTest::addColumn<QByteArray>("winner");
         QTest::addColumn<QString>("picture");
         QTest::newRow("HEART 4") << QByteArray("{\"winnerCard\":\"HEART\",\"winningNumber\":4}") << "04";
-        QTest::newRow("DIAMOND 12") << QByteArray("{\"winnerCard\":\"DIAMOND\",\"winningNumber\":12}") << "00";
-        QTest::newRow("SPADE 7 as text") << QByteArray("{\"winnerCard\":\"SPADE\",\"winningNumber\":\"7\"}") << "07";
-        QTest::newRow("small letters") << QByteArray("{\"winnerCard\":\"cherry\",\"winningNumber\":2}") << "02";
+        QTest::newRow("DIAMOND 12") << QByteArray("{\"winnerCard\":\"DIAMOND\",\"winningNumber\":12}")
+                                    << "00";
+        QTest::newRow("SPADE 7 as text")
+            << QByteArray("{\"winnerCard\":\"SPADE\",\"winningNumber\":\"7\"}") << "07";
+        QTest::newRow("small letters")
+            << QByteArray("{\"winnerCard\":\"cherry\",\"winningNumber\":2}") << "02";
         QTest::newRow("none") << QByteArray("{}") << "";
         QTest::newRow("unknown family") << QByteArray("{\"winnerCard\":\"STAR\",\"winningNumber\":1}") << "";
         QTest::newRow("bad number") << QByteArray("{\"winnerCard\":\"HEART\",\"winningNumber\":\"x\"}") << "";
@@ -299,7 +313,8 @@ private slots:
         QCOMPARE(numbergrid::valueText(p.letters[19]), QStringLiteral("32"));
         QCOMPARE(numbergrid::valueText(p.letters[1]), QStringLiteral("00"));
         QVERIFY(numbergrid::isRedLabel(100) && !numbergrid::isRedLabel(7));
-        QVERIFY(numbergrid::isRedLetterCell(9) && numbergrid::isRedLetterCell(1) && !numbergrid::isRedLetterCell(0));
+        QVERIFY(numbergrid::isRedLetterCell(9) && numbergrid::isRedLetterCell(1) &&
+                !numbergrid::isRedLetterCell(0));
     }
 };
 

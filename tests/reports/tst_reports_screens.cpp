@@ -1,14 +1,15 @@
 // The report screens through the real application: menu, hub, reports and
 // lookups against a scripted server.
 #include "Agents.h"
+#include "PdfReader.h"
 #include "ScriptedServer.h"
 #include "TestApp.h"
 #include "reports/AgentTokenReport.h"
+#include "reports/CardStripView.h"
 #include "reports/DerirTokenId.h"
 #include "reports/DerirTokenIdController.h"
 #include "reports/NumberGridView.h"
 #include "reports/PattaTokenId.h"
-#include "reports/CardStripView.h"
 #include "reports/TokenIDReport.h"
 #include "reports/WinningReport.h"
 #include "ui/DialogOverlay.h"
@@ -34,7 +35,8 @@ std::string numberBet(const std::string& token, const std::string& entries) {
 
 struct App {
     ScriptedServer server;
-    std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(QDateTime(QDate(2024, 3, 7), QTime(10, 31)));
+    std::shared_ptr<FixedClock> clock =
+        std::make_shared<FixedClock>(QDateTime(QDate(2024, 3, 7), QTime(10, 31)));
     std::unique_ptr<TestApp> client;
     ConsoleCapture console;
 
@@ -78,9 +80,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("pattaScreen");
         QTest::addColumn<QString>("derirScreen");
-        QTest::newRow("token id") << "tokenId" << "Token Id's Report" << "PattaTokenId" << "DerirTokenId";
-        QTest::newRow("report") << "report" << "Report Token Id's" << "PattaReport" << "DuzirOviri";
-        QTest::newRow("winner") << "winner" << "Winning Report" << "PattaWinningReport" << "DerirWinningReport";
+        QTest::newRow("token id") << "tokenId"
+                                  << "Token Id's Report"
+                                  << "PattaTokenId"
+                                  << "DerirTokenId";
+        QTest::newRow("report") << "report"
+                                << "Report Token Id's"
+                                << "PattaReport"
+                                << "DuzirOviri";
+        QTest::newRow("winner") << "winner"
+                                << "Winning Report"
+                                << "PattaWinningReport"
+                                << "DerirWinningReport";
     }
     // Each menu button opens the hub in its mode; each tile opens that
     // mode's screen for its game on top, and closing it shows the hub again.
@@ -145,8 +156,9 @@ private slots:
         App a;
         a.server.onJson("/getTokenDetails",
                         "{\"result\":[" +
-                            numberBet("731554", "{\"number\":\"07\",\"points\":50},{\"number\":\"100\",\"points\":20},"
-                                                "{\"number\":\"A3\",\"points\":10}") +
+                            numberBet("731554",
+                                      "{\"number\":\"07\",\"points\":50},{\"number\":\"100\",\"points\":20},"
+                                      "{\"number\":\"A3\",\"points\":10}") +
                             "]}");
         a.server.onJson("/getWinner", "{\"result\":{\"winningNumber\":7,\"winningAmount\":4500}}");
         a.openReport("tokenId", "derirTile");
@@ -184,9 +196,10 @@ private slots:
 
     void cardLookupShowsTilesAndTheWinningCard() {
         App a;
-        a.server.onJson("/getTokenDetails",
-                        "{\"result\":[{\"betId\":\"2024030710301\",\"numbersChosen\":[{\"cardNumber\":12,\"family\":"
-                        "\"DIAMOND\",\"points\":30},{\"cardNumber\":2,\"family\":\"cherry\",\"points\":5}]}]}");
+        a.server.onJson(
+            "/getTokenDetails",
+            "{\"result\":[{\"betId\":\"2024030710301\",\"numbersChosen\":[{\"cardNumber\":12,\"family\":"
+            "\"DIAMOND\",\"points\":30},{\"cardNumber\":2,\"family\":\"cherry\",\"points\":5}]}]}");
         a.server.onJson("/getWinner", "{\"result\":{\"winnerCard\":\"DIAMOND\",\"winningNumber\":\"12\"}}");
         a.openReport("tokenId", "pattaTile");
         auto* screen = a.shown<PattaTokenId>();
@@ -206,11 +219,13 @@ private slots:
     // lookup for the selected token and looks it up.
     void tokenReportViewOpensTheLookup() {
         App a;
-        a.server.onJson("/getAllAgents", "{\"data\":[{\"userName\":\"VL00101058\"},{\"userName\":\"VL00101077\"}]}");
+        a.server.onJson("/getAllAgents",
+                        "{\"data\":[{\"userName\":\"VL00101058\"},{\"userName\":\"VL00101077\"}]}");
         a.server.onJson("/getAgentTokenDetails",
                         "{\"result\":[" + numberBet("111111", "{\"number\":\"07\",\"points\":10}") + "," +
                             numberBet("222222", "{\"number\":\"08\",\"points\":3}") + "]}");
-        a.server.onJson("/getTokenDetails", "{\"result\":[" + numberBet("222222", "{\"number\":\"08\",\"points\":3}") + "]}");
+        a.server.onJson("/getTokenDetails",
+                        "{\"result\":[" + numberBet("222222", "{\"number\":\"08\",\"points\":3}") + "]}");
         a.server.onJson("/getWinner", "{\"result\":null}");
         a.openReport("report", "derirTile");
         auto* report = a.shown<AgentTokenReport>();
@@ -231,7 +246,8 @@ private slots:
         QVERIFY(lookup);
         QTRY_COMPARE(lookup->grid()->cellValue(8), QStringLiteral("3"));
         QCOMPARE(lookup->tokenField()->text(), QStringLiteral("222222"));
-        QCOMPARE(a.server.requestsTo("/getTokenDetails").at(0).body, std::string("{\"token\":\"222222\",\"betType\":0}"));
+        QCOMPARE(a.server.requestsTo("/getTokenDetails").at(0).body,
+                 std::string("{\"token\":\"222222\",\"betType\":0}"));
         a.press("close");
         QCOMPARE(a.shown<AgentTokenReport>(), report);
     }
@@ -262,12 +278,13 @@ private slots:
 
     void winningReportTable() {
         App a;
-        a.server.onJson("/betOnParticularDate",
-                        "{\"result\":[{\"agentId\":\"VL00101058\",\"token\":\"333333\",\"settled\":true,"
-                        "\"numbersChosen\":[{\"number\":\"07\",\"points\":10,\"winningAmount\":900},"
-                        "{\"number\":\"09\",\"points\":4,\"winningAmount\":0}]},{\"agentId\":\"VL00101058\","
-                        "\"token\":\"444444\",\"settled\":false,\"numbersChosen\":[{\"number\":\"11\",\"points\":2,"
-                        "\"winningAmount\":0}]}]}");
+        a.server.onJson(
+            "/betOnParticularDate",
+            "{\"result\":[{\"agentId\":\"VL00101058\",\"token\":\"333333\",\"settled\":true,"
+            "\"numbersChosen\":[{\"number\":\"07\",\"points\":10,\"winningAmount\":900},"
+            "{\"number\":\"09\",\"points\":4,\"winningAmount\":0}]},{\"agentId\":\"VL00101058\","
+            "\"token\":\"444444\",\"settled\":false,\"numbersChosen\":[{\"number\":\"11\",\"points\":2,"
+            "\"winningAmount\":0}]}]}");
         a.openReport("winner", "derirTile");
         auto* report = a.shown<WinningReport>();
         QTest::mouseClick(report->dateBox()->findChild<QWidget*>(QStringLiteral("dateBox")), Qt::LeftButton);
@@ -290,6 +307,60 @@ private slots:
             QCOMPARE(shot.pixelColor(x, report->table()->rowRect(row).center().y()), expected[row]);
         QCOMPARE(a.server.requestsTo("/betOnParticularDate").at(0).body,
                  std::string("{\"createdAt\":\"07 Mar 2024\",\"betType\":0}"));
+    }
+
+    // PRINT of each screen writes a real one-page PDF file and hands it to
+    // the print dialog; a lookup with no winner yet still prints.
+    void printsRealPages() {
+        App a;
+        a.server.onJson("/getAllAgents", "{\"data\":[{\"userName\":\"VL00101058\"}]}");
+        a.server.onJson("/getAgentTokenDetails",
+                        "{\"result\":[" + numberBet("111111", "{\"number\":\"07\",\"points\":10}") + "," +
+                            numberBet("222222", "{\"number\":\"08\",\"points\":3}") + "," +
+                            numberBet("333333", "") + "]}");
+        a.server.onJson("/getTokenDetails",
+                        "{\"result\":[" + numberBet("111111", "{\"number\":\"07\",\"points\":10}") + "]}");
+        a.server.onJson("/getWinner", "{\"result\":{\"winningNumber\":\"07\",\"winningAmount\":900}}");
+        auto& printed = a.client->printer->requests;
+        auto lastText = [&printed] { return PdfReader(printed.last().document).text; };
+
+        a.openReport("report", "derirTile");
+        QTRY_COMPARE(a.shown<AgentTokenReport>()->agentSelector()->count(), 1);
+        a.press("search");
+        QTRY_COMPARE(a.shown<AgentTokenReport>()->table()->rowCount(), 3);
+        a.press("print");
+        QTRY_COMPARE(printed.size(), 1);
+        {
+            PdfReader page(printed.last().document);
+            QVERIFY(page.ok);
+            QCOMPARE(page.pages, 1);
+            for (const char* expected :
+                 {"VL00101058", "21-Feb-2024", "07-Mar-2024", "111111", "222222", "333333"})
+                QVERIFY2(page.text.contains(QLatin1String(expected)), expected);
+            QVERIFY(QFile::exists(printed.last().jobName));
+        }
+
+        a.press("close");
+        a.press("close");
+        a.openReport("tokenId", "derirTile");
+        a.shown<DerirTokenId>()->controller()->setToken(QStringLiteral("111111"));
+        a.press("view");
+        QTRY_COMPARE(a.shown<DerirTokenId>()->winNoText(), QStringLiteral("7"));
+        a.press("print");
+        QTRY_COMPARE(printed.size(), 2);
+        QVERIFY(lastText().contains(QStringLiteral("Token Id : 111111")));
+        QVERIFY(lastText().contains(QStringLiteral("Total Winning : 900")));
+        QVERIFY(lastText().contains(QStringLiteral("2024030710300")));
+
+        a.press("close");
+        a.press("close");
+        a.openReport("tokenId", "pattaTile");
+        a.shown<PattaTokenId>()->controller()->setToken(QStringLiteral("582031"));
+        a.press("print");
+        QTRY_COMPARE(printed.size(), 3);
+        // The page keeps the blanks; reading it back collapses them.
+        QVERIFY(lastText().contains(QStringLiteral("Total Winning : 0")));
+        QVERIFY(lastText().contains(QStringLiteral("Token Id : 582031")));
     }
 
     // Five thousand rows scroll, and only the rows in sight are painted.

@@ -26,7 +26,12 @@ QStringList texts(const std::vector<WinningRow>& rows) {
     static const char* outcome[] = {"pending", "won", "lost"};
     QStringList out;
     for (const auto& r : rows)
-        out << QStringList{r.agentId, r.tokenId, r.number, r.family, r.amount, r.winningAmount,
+        out << QStringList{r.agentId,
+                           r.tokenId,
+                           r.number,
+                           r.family,
+                           r.amount,
+                           r.winningAmount,
                            QLatin1String(outcome[int(r.outcome)])}
                    .join(u'/');
     return out;
@@ -84,7 +89,8 @@ private slots:
         QVERIFY(patta->agentIds.get().isEmpty());
         derir->changeToDate(QDate(2024, 2, 29));
         QCOMPARE(derir->toDateText.get(), QStringLiteral("29-Feb-2024"));
-        QCOMPARE(AgentTokenReportController::convertDate(derir->toDateText.get()), std::optional(QDate(2024, 2, 29)));
+        QCOMPARE(AgentTokenReportController::convertDate(derir->toDateText.get()),
+                 std::optional(QDate(2024, 2, 29)));
     }
 
     void agentList_data() {
@@ -92,14 +98,15 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("agents");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("list") << 200 << QByteArray("{\"data\":[{\"userName\":\"VL7\"},{\"userName\":\"VL8\"}]}")
+        QTest::newRow("list") << 200
+                              << QByteArray("{\"data\":[{\"userName\":\"VL7\"},{\"userName\":\"VL8\"}]}")
                               << QStringList{"VL7", "VL8"} << "VL7";
         QTest::newRow("empty list") << 200 << QByteArray("{\"data\":[]}") << QStringList{} << "";
         QTest::newRow("no list") << 200 << QByteArray("{\"data\":null}") << QStringList{} << "";
         QTest::newRow("non-200") << 401 << QByteArray("{\"status\":false}") << QStringList{} << "";
         // An unreadable answer ends the call: the selection stays.
-        QTest::newRow("name not text") << 200 << QByteArray("{\"data\":[{\"userName\":7}]}") << QStringList{}
-                                       << "VL00101058";
+        QTest::newRow("name not text")
+            << 200 << QByteArray("{\"data\":[{\"userName\":7}]}") << QStringList{} << "VL00101058";
     }
     void agentList() {
         QFETCH(int, status);
@@ -147,7 +154,8 @@ private slots:
         QTRY_COMPARE(s->server().count(reportPath), size_t(1));
         const auto r = s->server().requestsTo(reportPath).at(0);
         QCOMPARE(QByteArray::fromStdString(r.body),
-                 QByteArray("{\"agentId\":\"VL00101059\",\"fromDate\":\"09-Mar-2024\",\"toDate\":\"07-Mar-2024\",\"betType\":") +
+                 QByteArray("{\"agentId\":\"VL00101059\",\"fromDate\":\"09-Mar-2024\",\"toDate\":\"07-Mar-"
+                            "2024\",\"betType\":") +
                      (cards ? "1}" : "0}"));
         QCOMPARE(r.header("content-type"), std::string("application/json"));
         QCOMPARE(r.hasHeader("accept"), !cards);
@@ -158,17 +166,19 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("three records") << 200
-                                       << QByteArray("{\"result\":["
-            "{\"token\":\"111111\",\"numbersChosen\":[{\"number\":\"07\",\"points\":10},{\"number\":\"A1\",\"points\":5}]},"
-            "{\"token\":\"222222\"},"
-            "{\"token\":\"111111\",\"numbersChosen\":[{\"number\":\"09\",\"points\":2}]}]}")
-                                       << QStringList{"111111/15/View", "222222/0/View", "111111/2/View"};
+        QTest::newRow("three records")
+            << 200
+            << QByteArray("{\"result\":["
+                          "{\"token\":\"111111\",\"numbersChosen\":[{\"number\":\"07\",\"points\":10},{"
+                          "\"number\":\"A1\",\"points\":5}]},"
+                          "{\"token\":\"222222\"},"
+                          "{\"token\":\"111111\",\"numbersChosen\":[{\"number\":\"09\",\"points\":2}]}]}")
+            << QStringList{"111111/15/View", "222222/0/View", "111111/2/View"};
         QTest::newRow("null result") << 200 << QByteArray("{\"result\":null}") << QStringList{};
         QTest::newRow("no result") << 200 << QByteArray("{\"status\":true}") << QStringList{};
         QTest::newRow("non-200") << 500 << QByteArray("{\"result\":[{\"token\":\"1\"}]}") << QStringList{};
-        QTest::newRow("malformed record") << 200 << QByteArray("{\"result\":[{\"token\":\"1\"},{\"token\":5}]}")
-                                          << QStringList{};
+        QTest::newRow("malformed record")
+            << 200 << QByteArray("{\"result\":[{\"token\":\"1\"},{\"token\":5}]}") << QStringList{};
         QTest::newRow("not JSON") << 200 << QByteArray("oops") << QStringList{};
     }
     void tokenReportRows() {
@@ -191,8 +201,9 @@ private slots:
     void hugeReportStaysWhole() {
         std::string records;
         for (int i = 0; i < 5000; ++i)
-            records += (i ? "," : "") + std::string("{\"token\":\"") + std::to_string(100000 + i) +
-                       "\",\"numbersChosen\":[{\"number\":\"01\",\"points\":1},{\"number\":\"02\",\"points\":2}]}";
+            records +=
+                (i ? "," : "") + std::string("{\"token\":\"") + std::to_string(100000 + i) +
+                "\",\"numbersChosen\":[{\"number\":\"01\",\"points\":1},{\"number\":\"02\",\"points\":2}]}";
         s->server().onJson(reportPath, "{\"result\":[" + records + "]}");
         auto* c = s->controller<DerirReportController>();
         c->fetchAgentReports();
@@ -231,26 +242,33 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("number stakes") << false << 200 << QByteArray("{\"result\":["
-            "{\"agentId\":\"VL1\",\"token\":\"111111\",\"settled\":true,\"numbersChosen\":["
-            "{\"number\":\"07\",\"points\":10,\"winningAmount\":900},{\"number\":\"A1\",\"points\":5,\"winningAmount\":0},"
-            "{\"number\":\"08\",\"points\":1,\"winningAmount\":0}]},"
-            "{\"agentId\":\"VL2\",\"token\":\"222222\"},"
-            "{\"agentId\":\"VL2\",\"token\":\"333333\",\"settled\":false,\"numbersChosen\":[{\"number\":\"00\",\"points\":2,\"winningAmount\":0}]},"
-            "{\"agentId\":\"VL2\",\"token\":\"444444\",\"numbersChosen\":[{\"number\":\"01\",\"points\":3}]}]}")
-                                       << QStringList{"VL1/111111/07//10/900/won", "VL1/111111/A1//5/0/lost",
-                                                      "VL1/111111/08//1/0/lost", "VL2/333333/00//2//pending",
-                                                      "VL2/444444/01//3//pending"};
-        QTest::newRow("card stakes") << true << 200 << QByteArray("{\"result\":["
-            "{\"agentId\":\"VL1\",\"token\":\"555555\",\"settled\":true,\"numbersChosen\":["
-            "{\"cardNumber\":5,\"family\":\"HEART\",\"points\":10,\"winningAmount\":100}]}]}")
-                                     << QStringList{"VL1/555555/5/HEART/10/100/won"};
+        QTest::newRow("number stakes")
+            << false << 200
+            << QByteArray("{\"result\":["
+                          "{\"agentId\":\"VL1\",\"token\":\"111111\",\"settled\":true,\"numbersChosen\":["
+                          "{\"number\":\"07\",\"points\":10,\"winningAmount\":900},{\"number\":\"A1\","
+                          "\"points\":5,\"winningAmount\":0},"
+                          "{\"number\":\"08\",\"points\":1,\"winningAmount\":0}]},"
+                          "{\"agentId\":\"VL2\",\"token\":\"222222\"},"
+                          "{\"agentId\":\"VL2\",\"token\":\"333333\",\"settled\":false,\"numbersChosen\":[{"
+                          "\"number\":\"00\",\"points\":2,\"winningAmount\":0}]},"
+                          "{\"agentId\":\"VL2\",\"token\":\"444444\",\"numbersChosen\":[{\"number\":\"01\","
+                          "\"points\":3}]}]}")
+            << QStringList{"VL1/111111/07//10/900/won", "VL1/111111/A1//5/0/lost", "VL1/111111/08//1/0/lost",
+                           "VL2/333333/00//2//pending", "VL2/444444/01//3//pending"};
+        QTest::newRow("card stakes")
+            << true << 200
+            << QByteArray("{\"result\":["
+                          "{\"agentId\":\"VL1\",\"token\":\"555555\",\"settled\":true,\"numbersChosen\":["
+                          "{\"cardNumber\":5,\"family\":\"HEART\",\"points\":10,\"winningAmount\":100}]}]}")
+            << QStringList{"VL1/555555/5/HEART/10/100/won"};
         QTest::newRow("null result") << false << 200 << QByteArray("{\"result\":null}") << QStringList{};
         QTest::newRow("result not a list") << false << 200 << QByteArray("{\"result\":{}}") << QStringList{};
         QTest::newRow("non-200") << false << 403 << QByteArray("{\"result\":[]}") << QStringList{};
-        QTest::newRow("entry without points") << false << 200
-                                              << QByteArray("{\"result\":[{\"token\":\"1\",\"numbersChosen\":[{\"number\":\"1\"}]}]}")
-                                              << QStringList{};
+        QTest::newRow("entry without points")
+            << false << 200
+            << QByteArray("{\"result\":[{\"token\":\"1\",\"numbersChosen\":[{\"number\":\"1\"}]}]}")
+            << QStringList{};
     }
     void winningRows() {
         QFETCH(bool, cards);

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace vlsnap {
 
@@ -25,10 +26,11 @@ std::string numberEntry(const std::string& number, int points, int won = -1) {
 }
 std::string cardEntry(int card, const std::string& family, int points, int won = -1) {
     return "{\"cardNumber\":" + std::to_string(card) + ",\"family\":" + quoted(family) +
-           ",\"points\":" + std::to_string(points) + (won >= 0 ? ",\"winningAmount\":" + std::to_string(won) : "") +
-           "}";
+           ",\"points\":" + std::to_string(points) +
+           (won >= 0 ? ",\"winningAmount\":" + std::to_string(won) : "") + "}";
 }
-std::string bet(const std::string& token, const std::string& betId, const std::string& entries, bool settled = true) {
+std::string bet(const std::string& token, const std::string& betId, const std::string& entries,
+                bool settled = true) {
     return "{\"agentId\":\"VL00101058\",\"token\":" + quoted(token) + ",\"betId\":" + quoted(betId) +
            ",\"settled\":" + (settled ? "true" : "false") + ",\"numbersChosen\":[" + entries + "]}";
 }
@@ -59,12 +61,14 @@ std::string tokenRows(bool cards) {
     std::string list;
     for (int i = 0; i < 40; ++i) {
         const std::string token = std::to_string(318204 + i * 7919 % 600000);
-        const std::string entries = cards ? cardEntry(1 + i % 12, i % 12 < 3 ? "CHERRY" : i % 12 < 6 ? "HEART"
-                                                                          : i % 12 < 9 ? "SPADE"
-                                                                                       : "DIAMOND",
+        const std::string entries = cards ? cardEntry(1 + i % 12,
+                                                      i % 12 < 3   ? "CHERRY"
+                                                      : i % 12 < 6 ? "HEART"
+                                                      : i % 12 < 9 ? "SPADE"
+                                                                   : "DIAMOND",
                                                       10 * (1 + i % 5))
-                                          : numberEntry("0" + std::to_string(i % 10), 10 * (1 + i % 5)) + "," +
-                                                numberEntry(std::to_string(40 + i), 5);
+                                          : numberEntry("0" + std::to_string(i % 10), 10 * (1 + i % 5)) +
+                                                "," + numberEntry(std::to_string(40 + i), 5);
         list += (i ? "," : "") + bet(token, "2026121510051", entries);
     }
     return "{\"result\":[" + list + "]}";
@@ -78,8 +82,9 @@ std::string winningRows(bool cards) {
         std::string entries;
         for (int e = 0; e < 2; ++e) {
             const int won = (i + e) % 5 == 0 ? 900 : 0;
-            entries += (e ? "," : "") + (cards ? cardEntry(1 + (i + e) % 12, "HEART", 20 + e * 10, won)
-                                               : numberEntry(std::to_string(10 + (i * 3 + e) % 90), 10 + e * 5, won));
+            entries += (e ? "," : "") +
+                       (cards ? cardEntry(1 + (i + e) % 12, "HEART", 20 + e * 10, won)
+                              : numberEntry(std::to_string(10 + (i * 3 + e) % 90), 10 + e * 5, won));
         }
         list += (i ? "," : "") + bet(token, "2026121510050", entries, settled);
     }
@@ -89,21 +94,22 @@ std::string winningRows(bool cards) {
 } // namespace
 
 std::vector<Scene> reportScenes() {
-    return {
+    std::vector<Scene> scenes{
         {QStringLiteral("report-hub-tokenid"), [](SceneKit& k) { openReport(k, "tokenId", nullptr); }},
         {QStringLiteral("report-hub-report"), [](SceneKit& k) { openReport(k, "report", nullptr); }},
         {QStringLiteral("report-hub-winner"), [](SceneKit& k) { openReport(k, "winner", nullptr); }},
         {QStringLiteral("report-derir-tokenid"),
          [](SceneKit& k) {
-             k.server.onJson("/getTokenDetails",
-                             "{\"result\":[" +
-                                 bet("731554", "2026121510050",
-                                     numberEntry("07", 50) + "," + numberEntry("00", 20) + "," +
-                                         numberEntry("42", 100) + "," + numberEntry("A3", 10)) +
-                                 "," +
-                                 bet("731554", "2026121510050",
-                                     numberEntry("07", 25) + "," + numberEntry("99", 5) + "," + numberEntry("B0", 15)) +
-                                 "]}");
+             k.server.onJson(
+                 "/getTokenDetails",
+                 "{\"result\":[" +
+                     bet("731554", "2026121510050",
+                         numberEntry("07", 50) + "," + numberEntry("00", 20) + "," + numberEntry("42", 100) +
+                             "," + numberEntry("A3", 10)) +
+                     "," +
+                     bet("731554", "2026121510050",
+                         numberEntry("07", 25) + "," + numberEntry("99", 5) + "," + numberEntry("B0", 15)) +
+                     "]}");
              k.server.onJson("/getWinner", "{\"result\":{\"winningNumber\":\"07\",\"winningAmount\":6750}}");
              openReport(k, "tokenId", "derirTile");
              lookUp(k, "731554");
@@ -116,8 +122,9 @@ std::vector<Scene> reportScenes() {
                                      cardEntry(5, "HEART", 100) + "," + cardEntry(1, "CHERRY", 50) + "," +
                                          cardEntry(12, "DIAMOND", 20)) +
                                  "," + bet("582031", "2026121510051", cardEntry(5, "HEART", 40)) + "]}");
-             k.server.onJson("/getWinner",
-                             "{\"result\":{\"winnerCard\":\"HEART\",\"winningNumber\":5,\"winningAmount\":1400}}");
+             k.server.onJson(
+                 "/getWinner",
+                 "{\"result\":{\"winnerCard\":\"HEART\",\"winningNumber\":5,\"winningAmount\":1400}}");
              openReport(k, "tokenId", "pattaTile");
              lookUp(k, "582031");
          }},
@@ -160,6 +167,20 @@ std::vector<Scene> reportScenes() {
              k.waitFor([report] { return report->table()->rowCount() > 0; });
          }},
     };
+    // The printed pages of the three screens that print.
+    for (const char* name : {"report-derir-tokenid", "report-patta-tokenid", "report-derir-tokens"}) {
+        const Scene& screen = *std::find_if(
+            scenes.begin(), scenes.end(), [name](const Scene& sc) { return sc.name == QLatin1String(name); });
+        scenes.push_back(
+            {screen.name + QStringLiteral("-print"),
+             [setup = screen.setup](SceneKit& k) {
+                 setup(k);
+                 k.app.navigator().topWidget()->findChild<QPushButton*>(QStringLiteral("print"))->click();
+                 k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
+             },
+             true});
+    }
+    return scenes;
 }
 
 } // namespace vlsnap

@@ -42,6 +42,8 @@ struct SceneKit {
 struct Scene {
     QString name;
     std::function<void(SceneKit&)> setup;
+    // The last printed page is the picture, not the window.
+    bool printedPage = false;
 };
 
 // Scenes of each room, gathered by the snapshot program.

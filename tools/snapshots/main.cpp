@@ -1,5 +1,6 @@
 // Renders every screen from scripted state to PNG files, offscreen, at the
 // two counter screen sizes: velvet-lantern-snapshots OUT_DIR [name-filter]
+#include "PdfReader.h"
 #include "SceneKit.h"
 #include "session/LoginController.h"
 
@@ -73,7 +74,17 @@ int main(int argc, char* argv[]) {
                                      .arg(outDir, scene.name)
                                      .arg(size.width())
                                      .arg(size.height());
-            if (!kit.app.grab().save(path)) {
+            QImage picture = kit.app.grab().toImage();
+            if (scene.printedPage) {
+                if (kit.client.printer->requests.isEmpty()) {
+                    std::fprintf(stderr, "%s printed nothing\n", qPrintable(scene.name));
+                    return 1;
+                }
+                // A4 at the window's height, so both sizes are looked at.
+                vltest::PdfReader page(kit.client.printer->requests.last().document);
+                picture = page.render(QSize(size.height() * 210 / 297, size.height()));
+            }
+            if (!picture.save(path)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;
             }
