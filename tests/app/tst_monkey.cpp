@@ -49,7 +49,15 @@ class Monkey {
 public:
     Monkey(TestApp& app, quint32 seed)
         : m_app(app)
-        , m_rng(seed) {}
+        , m_rng(seed) {
+        // A popup (a calendar's month menu, a drop-down) runs its own event
+        // loop until dismissed; a person would dismiss it, so the monkey does.
+        m_dismiss.setInterval(20);
+        QObject::connect(&m_dismiss, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
+        m_dismiss.start();
+    }
 
     void act() {
         QWidget* root = &m_app.app;
@@ -109,6 +117,7 @@ private:
 
     TestApp& m_app;
     QRandomGenerator m_rng;
+    QTimer m_dismiss;
 };
 
 } // namespace
