@@ -74,9 +74,16 @@ void PaintedTable::measure() {
     if (m_showHeadings)
         for (size_t c = 0; c < m_columns.size(); ++c)
             m_widest[c] = fm.horizontalAdvance(m_columns[c].heading);
+    // Long lists are measured by their longest values only: the widest
+    // text is among the longest ones, give or take a few narrow letters.
+    std::vector<qsizetype> longest(m_columns.size(), 0);
     for (const QStringList& row : m_rows)
         for (size_t c = 0; c < m_columns.size() && c < size_t(row.size()); ++c)
-            m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row[qsizetype(c)]));
+            longest[c] = std::max(longest[c], row[qsizetype(c)].size());
+    for (const QStringList& row : m_rows)
+        for (size_t c = 0; c < m_columns.size() && c < size_t(row.size()); ++c)
+            if (row[qsizetype(c)].size() + 2 >= longest[c])
+                m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row[qsizetype(c)]));
 
     const QSize view = viewport()->size();
     verticalScrollBar()->setRange(0,
