@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -187,8 +187,9 @@ int main(int argc, char** argv) {
 
     std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per row in %d turns)\n",
                 total, kTurns);
-    std::printf("floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
-                flushesPerSecond(dir));
+    std::printf(
+        "floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
+        flushesPerSecond(dir));
     const std::string betId = vl::server::Server::slotId(frozen, 0);
     const int clientCounts[2] = {1, 8};
     for (int turn = 0; turn < kTurns; ++turn) {
@@ -196,8 +197,8 @@ int main(int argc, char** argv) {
             for (auto& t : targets) {
                 const int clients = clientCounts[c];
                 const double cpuBefore = cpuSeconds();
-                const Round r = run(t->port, clients, total / kTurns / clients, t->tokens, t->users, betId,
-                                    t->nextToken);
+                const Round r =
+                    run(t->port, clients, total / kTurns / clients, t->tokens, t->users, betId, t->nextToken);
                 Round& sum = t->totals[c];
                 sum.clients = clients;
                 sum.bets += r.bets;
@@ -216,9 +217,9 @@ int main(int argc, char** argv) {
         for (auto& r : targets[i]->totals) {
             std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
             failures += r.failures;
-            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %11.0f %7d\n", settings[i].name, r.clients, r.bets,
-                        r.bets / r.seconds, percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99),
-                        r.cpuSeconds / r.bets * 1e6, r.failures);
+            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %11.0f %7d\n", settings[i].name, r.clients,
+                        r.bets, r.bets / r.seconds, percentile(r.latenciesMs, 0.50),
+                        percentile(r.latenciesMs, 0.99), r.cpuSeconds / r.bets * 1e6, r.failures);
         }
         targets[i]->server->stop();
     }

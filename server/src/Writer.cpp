@@ -121,7 +121,8 @@ void Writer::runBatch(const std::vector<Job*>& jobs) {
         if (lost) {
             // Nothing of this transaction reached the disk: none of its requests may say it did.
             rollbackAll();
-            const auto error = failure ? failure : std::make_exception_ptr(DbError("transaction rolled back"));
+            const auto error =
+                failure ? failure : std::make_exception_ptr(DbError("transaction rolled back"));
             for (Job* job : applied)
                 job->error = error;
         }
