@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +32,8 @@ struct Round {
     int bets = 0;
     int failures = 0;
     double seconds = 0;
+    double cpuSeconds = 0; // user + system time of the whole process: server and clients
+
     std::vector<double> latenciesMs;
 };
 
@@ -87,6 +90,18 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
     round.failures = failures;
     std::sort(round.latenciesMs.begin(), round.latenciesMs.end());
     return round;
+}
+
+// CPU time used by this process so far; a figure less swayed by other load than bets/s.
+double cpuSeconds() {
+#ifdef _WIN32
+    return 0;
+#else
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+#endif
 }
 
 // Small writes each followed by a flush, one at a time: what one commit per request can reach at best.
@@ -172,36 +187,39 @@ int main(int argc, char** argv) {
 
     std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per row in %d turns)\n",
                 total, kTurns);
-    std::printf("floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
-                flushesPerSecond(dir));
+    std::printf(
+        "floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
+        flushesPerSecond(dir));
     const std::string betId = vl::server::Server::slotId(frozen, 0);
     const int clientCounts[2] = {1, 8};
     for (int turn = 0; turn < kTurns; ++turn) {
         for (int c = 0; c < 2; ++c) {
             for (auto& t : targets) {
                 const int clients = clientCounts[c];
-                const Round r = run(t->port, clients, total / kTurns / clients, t->tokens, t->users, betId,
-                                    t->nextToken);
+                const double cpuBefore = cpuSeconds();
+                const Round r =
+                    run(t->port, clients, total / kTurns / clients, t->tokens, t->users, betId, t->nextToken);
                 Round& sum = t->totals[c];
                 sum.clients = clients;
                 sum.bets += r.bets;
                 sum.failures += r.failures;
                 sum.seconds += r.seconds;
+                sum.cpuSeconds += cpuSeconds() - cpuBefore;
                 sum.latenciesMs.insert(sum.latenciesMs.end(), r.latenciesMs.begin(), r.latenciesMs.end());
             }
         }
     }
     std::printf("floor: this disk flushes %.0f times/s one at a time after the run\n", flushesPerSecond(dir));
-    std::printf("%-28s %8s %8s %10s %10s %10s %9s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
-                "p99 ms", "failed");
+    std::printf("%-28s %8s %8s %10s %10s %10s %11s %7s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
+                "p99 ms", "cpu us/bet", "failed");
     int failures = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
         for (auto& r : targets[i]->totals) {
             std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
             failures += r.failures;
-            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %9d\n", settings[i].name, r.clients, r.bets,
-                        r.bets / r.seconds, percentile(r.latenciesMs, 0.50), percentile(r.latenciesMs, 0.99),
-                        r.failures);
+            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %11.0f %7d\n", settings[i].name, r.clients,
+                        r.bets, r.bets / r.seconds, percentile(r.latenciesMs, 0.50),
+                        percentile(r.latenciesMs, 0.99), r.cpuSeconds / r.bets * 1e6, r.failures);
         }
         targets[i]->server->stop();
     }

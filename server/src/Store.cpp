@@ -12,6 +12,7 @@ Store::Store(const ServerOptions& options)
     , m_db(options.dbPath, DbOptions{options.fullSync, false})
     , m_readers(options.dbPath, DbOptions{options.fullSync, true})
     , m_writer(m_db, options.groupCommit, [this] { loadDrawnThrough(); }) {
+    if (options.groupCommit) m_checkpointer.emplace(m_db, options.dbPath, DbOptions{options.fullSync, false});
     migrate(m_db);
     m_writer.run([this] {
         auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
@@ -47,8 +48,8 @@ std::optional<Store::AgentRow> Store::findAgent(Db& db, const std::string& userN
 }
 
 Store::AgentRow Store::agentById(Db& db, std::int64_t id) {
-    auto q = db.prepare(
-        "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?");
+    auto q =
+        db.prepare("SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?");
     q.bind(1, id);
     if (!q.step()) throw DbError("agent row vanished");
     return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
@@ -74,9 +75,9 @@ Json Store::agentJsonById(Db& db, std::int64_t id, const std::string& token) {
 
 std::vector<std::int64_t> Store::visibleAgentIds(Db& db, std::int64_t agentId) {
     auto q = db.prepare("WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
-                          "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) "
-                          "SELECT tree.id FROM tree JOIN agents a ON a.id = tree.id "
-                          "ORDER BY tree.id != ?, a.user_name");
+                        "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) "
+                        "SELECT tree.id FROM tree JOIN agents a ON a.id = tree.id "
+                        "ORDER BY tree.id != ?, a.user_name");
     q.bind(1, agentId).bind(2, agentId);
     std::vector<std::int64_t> ids;
     while (q.step())
@@ -85,10 +86,10 @@ std::vector<std::int64_t> Store::visibleAgentIds(Db& db, std::int64_t agentId) {
 }
 
 bool Store::canSee(Db& db, std::int64_t viewer, std::int64_t agentId) {
-    auto q = db.prepare(
-        "WITH RECURSIVE up(id) AS (SELECT ? UNION ALL "
-        "SELECT a.parent_id FROM agents a JOIN up u ON a.id = u.id WHERE a.parent_id IS NOT NULL) "
-        "SELECT 1 FROM up WHERE id = ?");
+    auto q =
+        db.prepare("WITH RECURSIVE up(id) AS (SELECT ? UNION ALL "
+                   "SELECT a.parent_id FROM agents a JOIN up u ON a.id = u.id WHERE a.parent_id IS NOT NULL) "
+                   "SELECT 1 FROM up WHERE id = ?");
     q.bind(1, agentId).bind(2, viewer);
     return q.step();
 }

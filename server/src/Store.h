@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Checkpointer.h"
 #include "Db.h"
 #include "Fields.h"
 #include "ReaderPool.h"
@@ -126,6 +127,8 @@ private:
     // Start of the newest slot that has been drawn; cached from the settings table.
     std::atomic<std::int64_t> m_drawnThrough{0};
     mutable ReaderPool m_readers;
+    // With group commit only: the former setting keeps SQLite's checkpoints inside commits.
+    std::optional<Checkpointer> m_checkpointer;
     // argon2id takes 64 MiB per run: at most two at once.
     std::counting_semaphore<2> m_hashing{2};
     std::once_flag m_dummyOnce;

@@ -40,8 +40,9 @@ void Store::createAgent(const std::string& userName, const std::string& password
             if (!parent) throw std::invalid_argument("parent account " + parentUserName + " does not exist");
             parentId = parent->id;
         }
-        m_db.prepare("INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        m_db.prepare(
+                "INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)")
             .bind(1, userName)
             .bind(2, hash)
             .bind(3, pin)
@@ -122,8 +123,9 @@ std::optional<Json> Store::login(const std::string& userName, const std::string&
             .bind(2, *agentId)
             .bind(3, t)
             .run();
-        return std::optional<Json>(Json{
-            {"isAuth", true}, {"message", "Login successful"}, {"agent", agentJsonById(m_db, *agentId, token)}});
+        return std::optional<Json>(Json{{"isAuth", true},
+                                        {"message", "Login successful"},
+                                        {"agent", agentJsonById(m_db, *agentId, token)}});
     });
 }
 
@@ -161,8 +163,9 @@ Json Store::takeWinnings(const Session& session, std::int64_t coinBalance, std::
         const AgentRow row = agentById(m_db, session.agentId);
         const std::int64_t movedNumber = row.wonNumber - derirAmountWon;
         const std::int64_t movedCard = row.wonCard - pattaAmountWon;
-        const bool valid = coinBalance >= 0 && derirAmountWon >= 0 && pattaAmountWon >= 0 && movedNumber >= 0 &&
-                           movedCard >= 0 && coinBalance - row.balance <= movedNumber + movedCard;
+        const bool valid = coinBalance >= 0 && derirAmountWon >= 0 && pattaAmountWon >= 0 &&
+                           movedNumber >= 0 && movedCard >= 0 &&
+                           coinBalance - row.balance <= movedNumber + movedCard;
         if (!valid) throw ApiError(409, "Balance not updated: only winnings can be moved into the balance");
         // The balance grows by exactly what left the winnings, whatever the terminal computed from an
         // older record, so a bet debited meanwhile is never undone.

@@ -66,8 +66,9 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
         if (m_db.changes() != 1)
             throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
 
-        m_db.prepare("INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        m_db.prepare(
+                "INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)")
             .bind(1, session.agentId)
             .bind(2, bet.game)
             .bind(3, bet.token)
@@ -102,9 +103,9 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
 Json Store::betsByToken(const Session& session, const std::string& token, int game) const {
     auto db = m_readers.acquire();
     ReadTransaction read(*db);
-    auto q = db->prepare(
-        std::string(kVisible) + kBetColumns +
-        "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.token = ? ORDER BY b.id");
+    auto q =
+        db->prepare(std::string(kVisible) + kBetColumns +
+                    "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.token = ? ORDER BY b.id");
     q.bind(1, session.agentId).bind(2, game).bind(3, token);
     return betRecords(*db, q);
 }
@@ -118,8 +119,8 @@ Json Store::betsOfAgent(const Session& session, const std::string& agentUserName
     if (!canSee(*db, session.agentId, agent->id))
         throw ApiError(403, "Not allowed to see the tokens of " + agentUserName);
     auto q = db->prepare(std::string(kBetColumns) +
-                          "WHERE b.agent_id = ? AND b.game = ? AND b.created_at >= ? AND b.created_at < ? "
-                          "ORDER BY b.created_at, b.id");
+                         "WHERE b.agent_id = ? AND b.game = ? AND b.created_at >= ? AND b.created_at < ? "
+                         "ORDER BY b.created_at, b.id");
     q.bind(1, agent->id).bind(2, game).bind(3, from.begin).bind(4, to.end);
     return betRecords(*db, q);
 }
@@ -128,8 +129,8 @@ Json Store::betsOnDay(const Session& session, slots::DayRange day, int game) con
     auto db = m_readers.acquire();
     ReadTransaction read(*db);
     auto q = db->prepare(std::string(kVisible) + kBetColumns +
-                          "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.created_at >= ? "
-                          "AND b.created_at < ? ORDER BY b.created_at, b.id");
+                         "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.created_at >= ? "
+                         "AND b.created_at < ? ORDER BY b.created_at, b.id");
     q.bind(1, session.agentId).bind(2, game).bind(3, day.begin).bind(4, day.end);
     return betRecords(*db, q);
 }

@@ -33,7 +33,8 @@ Json Store::addTransfer(const Session& session, const std::string& toUserName, s
     return m_writer.run([&] {
         const auto to = findAgent(m_db, toUserName);
         if (!to) throw ApiError(404, "Account " + toUserName + " does not exist");
-        if (to->id == session.agentId) throw ApiError(422, "Points cannot be transferred to your own account");
+        if (to->id == session.agentId)
+            throw ApiError(422, "Points cannot be transferred to your own account");
 
         m_db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
             .bind(1, amount)
@@ -76,8 +77,8 @@ Json Store::pendingTransfers(const Session& session, bool incoming) const {
 Json Store::settleTransfers(const Session& session, const std::vector<std::int64_t>& ids, int type) {
     if (type != kReceiveOrWithdraw && type != kReject) throw ApiError(400, "\"type\" must be 0 or 1");
     return m_writer.run([&] {
-        auto find =
-            m_db.prepare("SELECT from_agent, to_agent, amount FROM transfers WHERE id = ? AND state = 'pending'");
+        auto find = m_db.prepare(
+            "SELECT from_agent, to_agent, amount FROM transfers WHERE id = ? AND state = 'pending'");
         auto close =
             m_db.prepare("UPDATE transfers SET state = ?, settled_at = ? WHERE id = ? AND state = 'pending'");
         auto credit = m_db.prepare("UPDATE agents SET balance = balance + ? WHERE id = ?");

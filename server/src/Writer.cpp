@@ -75,7 +75,7 @@ void Writer::runBatch(const std::vector<Job*>& jobs) {
     size_t next = 0;
     while (next < jobs.size()) {
         try {
-            m_db.exec("BEGIN IMMEDIATE");
+            m_db.prepare("BEGIN IMMEDIATE").run();
         } catch (...) {
             for (; next < jobs.size(); ++next)
                 jobs[next]->error = std::current_exception();
@@ -86,7 +86,7 @@ void Writer::runBatch(const std::vector<Job*>& jobs) {
         for (; next < jobs.size() && !lost; ++next) {
             Job* job = jobs[next];
             try {
-                m_db.exec("SAVEPOINT request");
+                m_db.prepare("SAVEPOINT request").run();
                 t_running = this;
                 try {
                     job->work();
@@ -100,9 +100,9 @@ void Writer::runBatch(const std::vector<Job*>& jobs) {
                         lost = true;
                         continue;
                     }
-                    m_db.exec("ROLLBACK TO request");
+                    m_db.prepare("ROLLBACK TO request").run();
                 }
-                m_db.exec("RELEASE request");
+                m_db.prepare("RELEASE request").run();
                 if (!job->error) applied.push_back(job);
             } catch (...) {
                 if (!job->error) job->error = std::current_exception();
@@ -112,7 +112,7 @@ void Writer::runBatch(const std::vector<Job*>& jobs) {
         std::exception_ptr failure;
         if (!lost) {
             try {
-                m_db.exec("COMMIT");
+                m_db.prepare("COMMIT").run();
             } catch (...) {
                 failure = std::current_exception();
                 lost = true;
@@ -121,7 +121,8 @@ void Writer::runBatch(const std::vector<Job*>& jobs) {
         if (lost) {
             // Nothing of this transaction reached the disk: none of its requests may say it did.
             rollbackAll();
-            const auto error = failure ? failure : std::make_exception_ptr(DbError("transaction rolled back"));
+            const auto error =
+                failure ? failure : std::make_exception_ptr(DbError("transaction rolled back"));
             for (Job* job : applied)
                 job->error = error;
         }

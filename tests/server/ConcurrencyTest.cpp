@@ -60,14 +60,15 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
                     ? client.post("/addTransferable",
                                   {{"transferedTo", "VL09999999"}, {"transferedFrom", kAgent}, {"amount", 7}},
                                   token)
-                    : client.post("/agent/placeBet",
-                                  {{"agentId", kAgent},
-                                   {"agentName", kAgent},
-                                   {"token", doomed ? std::string("400000") : std::to_string(400001 + sent++)},
-                                   {"betId", slotId(0)},
-                                   {"numbersChosen", {{{"number", "21"}, {"points", 3 + thread}}}},
-                                   {"betType", 0}},
-                                  token);
+                    : client.post(
+                          "/agent/placeBet",
+                          {{"agentId", kAgent},
+                           {"agentName", kAgent},
+                           {"token", doomed ? std::string("400000") : std::to_string(400001 + sent++)},
+                           {"betId", slotId(0)},
+                           {"numbersChosen", {{{"number", "21"}, {"points", 3 + thread}}}},
+                           {"betType", 0}},
+                          token);
             if (a.body.value("status", false)) {
                 ++accepted;
                 staked += 3 + thread;
@@ -78,8 +79,8 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
     EXPECT_EQ(accepted, 41);
     EXPECT_EQ(balances(kAgent).coinBalance, 10000 - staked);
     for (int i = 0; i < 40; ++i) {
-        const Answer found =
-            m_client->post("/getTokenDetails", {{"token", std::to_string(400001 + i)}, {"betType", 0}}, token);
+        const Answer found = m_client->post("/getTokenDetails",
+                                            {{"token", std::to_string(400001 + i)}, {"betType", 0}}, token);
         EXPECT_EQ(found.body["result"].size(), 1u) << i;
     }
 }

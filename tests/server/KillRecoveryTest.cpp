@@ -17,9 +17,8 @@ namespace {
 
 constexpr const char* kPassword = "pw-kill-test";
 // Three of the demo agents: each login costs a full-strength password hash.
-const std::map<std::string, std::int64_t> kOpening = {{"VL00101058", 100000},
-                                                      {"VL00101059", 10000},
-                                                      {"VL00101060", 10000}};
+const std::map<std::string, std::int64_t> kOpening = {
+    {"VL00101058", 100000}, {"VL00101059", 10000}, {"VL00101060", 10000}};
 
 enum class Outcome { Answered, Refused, Unknown };
 
@@ -53,7 +52,8 @@ protected:
 
     std::unique_ptr<ServerProcess> launch(bool seed, const std::string& logName) {
         std::vector<std::string> args{"--port", "0", "--db", (m_dir / "server.db").string()};
-        if (seed) args.insert(args.end(), {"--seed-demo", "--demo-password", kPassword, "--demo-pin", "2468"});
+        if (seed)
+            args.insert(args.end(), {"--seed-demo", "--demo-password", kPassword, "--demo-pin", "2468"});
         return std::make_unique<ServerProcess>(VL_SERVER_EXE, args, m_dir / logName);
     }
 
@@ -144,7 +144,8 @@ std::int64_t compare(const std::vector<Sent>& sent, const std::map<std::string, 
         byKey[s.key] = &s;
     for (const auto& s : sent) {
         if (s.outcome == Outcome::Answered) {
-            EXPECT_TRUE(held.count(s.key)) << "answered " << what << " " << s.key << " of " << s.user << " lost";
+            EXPECT_TRUE(held.count(s.key))
+                << "answered " << what << " " << s.key << " of " << s.user << " lost";
         } else if (s.outcome == Outcome::Refused) {
             EXPECT_FALSE(held.count(s.key)) << "refused " << what << " " << s.key << " was kept";
         }

@@ -42,9 +42,13 @@ Image read(const std::filesystem::path& db) {
         sqlite3_finalize(s);
     };
     query("SELECT b.token, a.user_name, b.total_points FROM bets b JOIN agents a ON a.id = b.agent_id",
-          [&](const char* key, const char* user, std::int64_t n) { image.bets[key] = {user, n}; });
+          [&](const char* key, const char* user, std::int64_t n) {
+              image.bets[key] = {user, n};
+          });
     query("SELECT x.type, a.user_name, x.amount FROM transfers x JOIN agents a ON a.id = x.from_agent",
-          [&](const char* key, const char* user, std::int64_t n) { image.transfers[key] = {user, n}; });
+          [&](const char* key, const char* user, std::int64_t n) {
+              image.transfers[key] = {user, n};
+          });
     query("SELECT user_name, '', balance FROM agents",
           [&](const char* user, const char*, std::int64_t n) { image.balances[user] = n; });
     sqlite3_close(h);

@@ -47,7 +47,8 @@ int xSync(sqlite3_file* f, int flags) {
     std::string content(static_cast<size_t>(size), '\0');
     if (size > 0 && r->pMethods->xRead(r, content.data(), static_cast<int>(size), 0) != SQLITE_OK)
         return SQLITE_IOERR_FSYNC;
-    if (auto* vfs = PowerCutVfs::active()) vfs->flushed(*reinterpret_cast<File*>(f)->path, std::move(content));
+    if (auto* vfs = PowerCutVfs::active())
+        vfs->flushed(*reinterpret_cast<File*>(f)->path, std::move(content));
     return SQLITE_OK;
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -90,11 +91,25 @@ int xUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) {
     return real(f)->pMethods->xUnfetch(real(f), o, p);
 }
 
-const sqlite3_io_methods kMethods = {3,           xClose,        xRead,           xWrite,
-                                     xTruncate,   xSync,         xFileSize,       xLock,
-                                     xUnlock,     xCheckReservedLock, xFileControl, xSectorSize,
-                                     xDeviceCharacteristics, xShmMap, xShmLock,   xShmBarrier,
-                                     xShmUnmap,   xFetch,        xUnfetch};
+const sqlite3_io_methods kMethods = {3,
+                                     xClose,
+                                     xRead,
+                                     xWrite,
+                                     xTruncate,
+                                     xSync,
+                                     xFileSize,
+                                     xLock,
+                                     xUnlock,
+                                     xCheckReservedLock,
+                                     xFileControl,
+                                     xSectorSize,
+                                     xDeviceCharacteristics,
+                                     xShmMap,
+                                     xShmLock,
+                                     xShmBarrier,
+                                     xShmUnmap,
+                                     xFetch,
+                                     xUnfetch};
 
 int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<File*>(f);
