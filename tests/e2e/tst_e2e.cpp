@@ -165,6 +165,9 @@ private slots:
         auto* screen = qobject_cast<vl::DorevOduvi*>(c.top());
         QVERIFY(screen);
         auto* cards = c.app.registry().find<vl::AddDuzirOviriCardsController>();
+        // The opening re-reads the agent; let those answers land first so the
+        // placement's record is the last word on the balance.
+        QTest::qWait(1000);
         // Stakes are not taken while a draw closes; start well inside a slot.
         QTRY_VERIFY_WITH_TIMEOUT(cards->minutesLeft.get() > 0 || cards->secondsLeft.get() > 15, 20000);
         const auto tap = [screen](double fx, double fy) {
