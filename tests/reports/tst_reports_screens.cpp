@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -177,6 +178,7 @@ private slots:
         QTest::mouseClick(marker, Qt::LeftButton, {}, QPoint(8, marker->height() / 2));
         QVERIFY(screen->controller()->received.get());
         DerirTokenIdController* controller = screen->controller();
+        const QPointer<DerirTokenId> first(screen); // a new screen may reuse the freed one's address
 
         a.press("close");
         a.press("close");
@@ -184,7 +186,8 @@ private slots:
         QTest::qWait(20);
         a.openReport("tokenId", "derirTile");
         auto* again = a.shown<DerirTokenId>();
-        QVERIFY(again && again != screen);
+        QVERIFY(again);
+        QVERIFY(first.data() != again);
         QCOMPARE(again->controller(), controller);
         QCOMPARE(again->tokenField()->text(), QStringLiteral("731554"));
         QCOMPARE(again->winNoText(), QStringLiteral("7"));
