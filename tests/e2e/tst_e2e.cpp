@@ -1,7 +1,7 @@
 // The client against the reference server, both in this process, over real
 // HTTP on 127.0.0.1.
-#include "E2eFixture.h"
 #include "Fakes.h"
+#include "LiveServer.h"
 #include "TestApp.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
@@ -28,17 +28,6 @@
 
 using namespace std::chrono;
 using namespace vltest;
-using namespace e2e;
-
-namespace {
-
-QCoro::Task<> placeBet(vl::ServerClient* server, vl::OrderedJson bet, vl::CallHeaders auth, bool* placed) {
-    const QString path = QStringLiteral("/agent/placeBet");
-    const auto r = co_await server->post(path, bet, auth);
-    *placed = r.json().value("status", false);
-}
-
-} // namespace
 
 class TestEndToEnd : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // The number game against the reference server: stake on the board, Bet OK,
 // the printed ticket, the draw, the blinking Take and the take.
-#include "E2eFixture.h"
+#include "LiveServer.h"
 #include "PdfReader.h"
 #include "derir100/AddNumbersController.h"
 #include "derir100/NumberBoard.h"
@@ -12,7 +12,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
-using namespace e2e;
+using namespace vltest;
+
 
 class TestEndToEndZozuv : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,9 @@ struct LiveServer {
         return system_clock::time_point(system_clock::duration(now.load()));
     }
     void advance(system_clock::duration d) { now += d.count(); }
+    void set(const QDateTime& t) {
+        now = duration_cast<system_clock::duration>(milliseconds(t.toMSecsSinceEpoch())).count();
+    }
 };
 
 struct Client : TestApp {
