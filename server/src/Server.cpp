@@ -68,6 +68,9 @@ int Server::start() {
     d.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     d.http.set_tcp_nodelay(true);
     d.http.set_keep_alive_timeout(std::max(0, d.options.keepAliveSeconds));
+    // A terminal keeps its connection for many calls; a new one per handful of calls costs more
+    // than the call. The idle timeout above still frees the worker of a quiet terminal.
+    d.http.set_keep_alive_max_count(100);
     d.http.set_read_timeout(10);
     d.http.set_write_timeout(10);
     d.http.set_payload_max_length(1024 * 1024);

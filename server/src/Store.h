@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Fields.h"
 #include "ReaderPool.h"
+#include "SessionCache.h"
 #include "SlotTime.h"
 #include "Writer.h"
 #include "vl_server/Server.h"
@@ -127,6 +128,7 @@ private:
     // Start of the newest slot that has been drawn; cached from the settings table.
     std::atomic<std::int64_t> m_drawnThrough{0};
     mutable ReaderPool m_readers;
+    mutable SessionCache m_sessions;
     // With group commit only: the former setting keeps SQLite's checkpoints inside commits.
     std::optional<Checkpointer> m_checkpointer;
     // argon2id takes 64 MiB per run: at most two at once.

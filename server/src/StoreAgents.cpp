@@ -111,6 +111,11 @@ std::optional<Json> Store::login(const std::string& userName, const std::string&
     if (!ok || !agentId) return std::nullopt;
 
     const std::string token = crypto::newToken();
+    // Older sessions of this agent stop being current: whatever was cached is read again.
+    struct Invalidate {
+        SessionCache& sessions;
+        ~Invalidate() { sessions.invalidate(); }
+    } invalidate{m_sessions};
     return m_writer.run([&] {
         const std::int64_t t = now();
         m_db.prepare("UPDATE sessions SET current = 0 WHERE agent_id = ?").bind(1, *agentId).run();
@@ -137,15 +142,21 @@ Session Store::authenticate(const std::string& authorizationHeader) const {
     Session session;
     session.token = authorizationHeader.substr(prefix.size());
     const std::string digest = crypto::tokenDigest(session.token);
-    auto db = m_readers.acquire();
-    auto q = db->prepare(
-        "SELECT s.agent_id, s.current, a.user_name FROM sessions s JOIN agents a ON a.id = s.agent_id "
-        "WHERE s.token_digest = ?");
-    q.bind(1, digest);
-    if (!q.step()) throw ApiError(401, "Session not recognised, please log in again");
-    session.agentId = q.integer(0);
-    session.current = q.integer(1) != 0;
-    session.userName = q.text(2);
+    auto cached = m_sessions.find(digest);
+    if (!cached) {
+        const std::uint64_t generation = m_sessions.begin();
+        auto db = m_readers.acquire();
+        auto q = db->prepare(
+            "SELECT s.agent_id, s.current, a.user_name FROM sessions s JOIN agents a ON a.id = s.agent_id "
+            "WHERE s.token_digest = ?");
+        q.bind(1, digest);
+        if (!q.step()) throw ApiError(401, "Session not recognised, please log in again");
+        cached = SessionCache::Entry{q.integer(0), q.text(2), q.integer(1) != 0};
+        m_sessions.store(generation, digest, *cached);
+    }
+    session.agentId = cached->agentId;
+    session.userName = std::move(cached->userName);
+    session.current = cached->current;
     return session;
 }
 

@@ -25,32 +25,41 @@ void Writer::submit(std::function<void()> work) {
     // Work that writes again from inside a unit is already inside its savepoint.
     if (t_running == this) return work();
 
-    Job job{std::move(work), nullptr, false};
+    Job job{std::move(work), nullptr, false, false, {}};
     std::unique_lock lock(m_mutex);
     m_queue.push_back(&job);
-    while (!job.finished) {
-        if (m_leading) {
-            m_finished.wait(lock);
-            continue;
+    if (m_leading) {
+        job.wake.wait(lock, [&] { return job.finished || job.leads; });
+        if (job.finished) {
+            lock.unlock();
+            if (job.error) std::rethrow_exception(job.error);
+            return;
         }
-        m_leading = true;
-        const size_t n = m_grouped ? std::min(m_queue.size(), kMaxBatch) : 1;
-        std::vector<Job*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
-        m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
-        lock.unlock();
-        try {
-            runBatch(batch);
-        } catch (...) {
-            // Only bookkeeping can throw here; no caller may go on believing its work was saved.
-            for (Job* failed : batch)
-                if (!failed->error) failed->error = std::current_exception();
-        }
-        lock.lock();
-        for (Job* done : batch)
-            done->finished = true;
+    }
+    // Leading: this caller's job is first in the queue, since jobs leave it in order.
+    m_leading = true;
+    const size_t n = m_grouped ? std::min(m_queue.size(), kMaxBatch) : 1;
+    std::vector<Job*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
+    m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
+    lock.unlock();
+    try {
+        runBatch(batch);
+    } catch (...) {
+        // Only bookkeeping can throw here; no caller may go on believing its work was saved.
+        for (Job* failed : batch)
+            if (!failed->error) failed->error = std::current_exception();
+    }
+    lock.lock();
+    for (Job* done : batch) {
+        done->finished = true;
+        if (done != &job) done->wake.notify_one();
+    }
+    // The oldest caller still queued leads next; none left, the next caller leads at once.
+    if (m_queue.empty()) {
         m_leading = false;
-        // Followers learn their work is done, and one of those still queued leads next.
-        m_finished.notify_all();
+    } else {
+        m_queue.front()->leads = true;
+        m_queue.front()->wake.notify_one();
     }
     lock.unlock();
     if (job.error) std::rethrow_exception(job.error);

@@ -44,6 +44,10 @@ private:
         std::function<void()> work;
         std::exception_ptr error;
         bool finished = false; // guarded by m_mutex
+        bool leads = false;    // guarded by m_mutex: this caller runs the next batch
+        // Only this caller waits here, so a batch wakes its own callers and the next leader, not
+        // every caller still queued.
+        std::condition_variable wake;
     };
 
     void submit(std::function<void()> work);
@@ -55,7 +59,6 @@ private:
     const bool m_grouped;
     std::function<void()> m_afterRollback;
     std::mutex m_mutex;
-    std::condition_variable m_finished;
     std::vector<Job*> m_queue;
     bool m_leading = false;
 };

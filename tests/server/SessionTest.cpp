@@ -55,6 +55,8 @@ TEST_F(SessionTest, LoginRefusals) {
 
 TEST_F(SessionTest, NewLoginRetiresThePreviousToken) {
     const std::string first = login(kAgent);
+    // Used once while current, so the server already knows it as current when the second login comes.
+    ASSERT_EQ(m_client->post("/agent/getAgent", {{"userName", kAgent}}, first).body["agent"]["token"], first);
     const std::string second = login(kAgent);
     ASSERT_NE(first, second);
 
