@@ -66,9 +66,10 @@ QCoro::Task<> GetWinnerController::getWinnerAmount() {
     try {
         const LoginModel agent = m_session->currentAgent.get();
         const OrderedJson body = coinDetailsBody(agent.userName);
+        const quint64 ticket = m_session->readTicket();
         const std::optional<LoginModel> updated = co_await fetchCoinDetails(m_ctx.server, body, agent.token);
         if (!self || !m_session || !updated) co_return;
-        m_session->currentAgent.set(*updated);
+        if (!m_session->applyRead(ticket, *updated)) co_return;
         if (updated->derirAmountWon > 0 && m_blink) m_blink->changeShowAnimate();
     } catch (const std::exception& e) {
         if (self) console(QStringLiteral("err is ") + QString::fromUtf8(e.what()));

@@ -58,11 +58,12 @@ QCoro::Task<> GetDuzirOviriWinnerController::getWinnerAmount() {
     body["userName"] = agent.userName.toStdString();
     body["isRecieved"] = false;
     body["betType"] = cardGame;
+    const quint64 ticket = m_session->readTicket();
     try {
         QCoro::Task<std::optional<LoginModel>> fetching = fetchCoinDetails(m_ctx.server, body, agent.token);
         const std::optional<LoginModel> updated = co_await fetching;
         if (!self || !updated) co_return;
-        m_session->currentAgent.set(*updated);
+        if (!m_session->applyRead(ticket, *updated)) co_return;
         if (updated->pattaAmountWon > 0) m_blink->changeShowAnimate();
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -45,7 +45,7 @@ QCoro::Task<> MenuController::transferPoints(QString account, qint64 amount) {
         transferMessage.set(json::requireString(answer, "message"));
         if (!accepted) co_return;
         if (m_outgoing) m_outgoing->loadTransferables();
-        m_session->currentAgent.set(LoginModel::fromJsonKey(answer, "agent"));
+        m_session->applyChange(LoginModel::fromJsonKey(answer, "agent"));
     } catch (const std::exception& e) {
         console(QStringLiteral("Transfer not completed: ") + QString::fromUtf8(e.what()));
     }

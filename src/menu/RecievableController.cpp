@@ -58,7 +58,7 @@ QCoro::Task<> RecievableController::recievePoints() {
         const qint64 sum = receivedSum(answer);
         LoginModel next = m_session->currentAgent.get();
         next.coinBalance = json::wholeNumberRange(next.coinBalance + double(sum), "the new balance");
-        m_session->currentAgent.set(std::move(next));
+        m_session->applyChange(std::move(next));
         loadRecievables();
         selectedIds.set({});
         statusMessage.set(QStringLiteral("Recieved Successfully"));

@@ -73,7 +73,7 @@ QCoro::Task<PlacementResult> placeBet(AppContext& ctx, LoginController* sessionP
         if (!json::requireBool(j, "status")) co_return failed(json::requireString(j, "message"));
         LoginModel updated = LoginModel::fromJsonKey(j, "agent");
         if (!session) co_return failed(rules.failureText);
-        session->currentAgent.set(std::move(updated));
+        session->applyChange(std::move(updated));
         PlacementResult r;
         r.accepted = true;
         r.statusCode = answer.status;

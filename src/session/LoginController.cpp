@@ -70,7 +70,7 @@ QCoro::Task<> LoginController::login() {
             m_loginsSettled = attempt;
             // Calls of the session shown so far end here.
             m_ctx.server.beginSession();
-            currentAgent.set(std::move(agent));
+            applyChange(std::move(agent));
             audio->loading();
             m_ctx.navigation.replaceAll(routes::menu);
         } else {
@@ -91,13 +91,14 @@ QCoro::Task<> LoginController::loadUser() {
     const LoginModel agent = currentAgent.get();
     OrderedJson body;
     body["userName"] = text(agent.userName);
+    const quint64 ticket = readTicket();
     try {
         const CallHeaders headers{true, agent.token};
         const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/getAgent"), body, headers);
         if (!self) co_return;
         const Json& j = r.json();
         if (json::requireBool(j, "status")) {
-            currentAgent.set(LoginModel::fromJsonKey(j, "agent"));
+            applyRead(ticket, LoginModel::fromJsonKey(j, "agent"));
         } else {
             console(QStringLiteral("User not updated"));
         }
@@ -124,7 +125,7 @@ QCoro::Task<> LoginController::updateUser() {
         const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/update"), body, headers);
         if (!self) co_return;
         if (r.status == 200) {
-            currentAgent.set(LoginModel::fromJsonKey(r.json(), "data"));
+            applyChange(LoginModel::fromJsonKey(r.json(), "data"));
         } else {
             console(QStringLiteral("User not updated"));
         }
@@ -158,7 +159,7 @@ QCoro::Task<> LoginController::takeCoinBalance(int game) {
         won = std::max(0.0, won - moved);
         next.derirAmountWon = std::max(0.0, next.derirAmountWon);
         next.pattaAmountWon = std::max(0.0, next.pattaAmountWon);
-        currentAgent.set(std::move(next));
+        applyChange(std::move(next));
 
         const auto stepPause = std::chrono::milliseconds(70);
         co_await QCoro::sleepFor(stepPause);
@@ -184,9 +185,23 @@ void LoginController::logout() {
     m_loginsSettled = m_loginsStarted;
     loginIdInput.set(QString());
     passwordInput.set(QString());
-    currentAgent.set(LoginModel::empty());
+    applyChange(LoginModel::empty());
     m_ctx.navigation.replaceAll(routes::login);
     stopGameCountdowns();
+}
+
+bool LoginController::applyRead(quint64 ticket, LoginModel record) {
+    if (ticket != m_changesLanded) {
+        console(QStringLiteral("Agent record read before a change ignored"));
+        return false;
+    }
+    currentAgent.set(std::move(record));
+    return true;
+}
+
+void LoginController::applyChange(LoginModel record) {
+    ++m_changesLanded;
+    currentAgent.set(std::move(record));
 }
 
 void LoginController::stopGameCountdowns() {

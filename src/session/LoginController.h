@@ -33,6 +33,15 @@ public:
     QCoro::Task<> checkToken();
     void logout();
 
+    // Agent records. A change (login, logout, a placement, a transfer, a take and its steps, a
+    // receipt) always lands. A read ("/agent/getAgent", coin details) takes a ticket when it
+    // leaves and lands only if no change landed while it was out: the server may have answered it
+    // before that change, and it would put the older balance back on screen. The next read
+    // brings anything it had.
+    quint64 readTicket() const { return m_changesLanded; }
+    bool applyRead(quint64 ticket, LoginModel record);
+    void applyChange(LoginModel record);
+
     // Body of "/agent/update" for a record, exposed for its exact wire form.
     static OrderedJson updateBody(const LoginModel& agent);
 
@@ -44,6 +53,7 @@ private:
     // is newer than the login shown and than the last logout.
     quint64 m_loginsStarted = 0;
     quint64 m_loginsSettled = 0;
+    quint64 m_changesLanded = 0;
 };
 
 } // namespace vl

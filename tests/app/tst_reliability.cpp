@@ -111,6 +111,55 @@ private slots:
         QCOMPARE(a.session()->currentAgent.get().token, QString());
     }
 
+    // A reload's answer that the server gave before a transfer or a receipt
+    // landed, but that arrives after it, must not bring the older balance back.
+    void readAnsweredBeforeAChangeDoesNotUndoIt_data() {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<double>("changed");
+        QTest::newRow("transfer") << false << 990.0;
+        QTest::newRow("receive") << true << 1100.0;
+    }
+    void readAnsweredBeforeAChangeDoesNotUndoIt() {
+        QFETCH(bool, receive);
+        QFETCH(double, changed);
+        ScriptedServer server;
+        server.onJson("/agent/login", loginAnswer(1000, "tok-1"));
+        server.onJson("/getAllTransferables", "[" + transferRecord("t0", 100) + "]");
+        server.onJson("/addTransferable", R"({"status":true,"message":"Transfered","agent":)" +
+                                              agentJson("VL00101058", 990) + "}");
+        server.onJson("/deleteTransferable", R"({"deletedTransferables":[{"_id":"t0","amount":100}]})");
+        ConsoleCapture console;
+        TestApp a(server.baseUrl());
+        a.session()->loginIdInput.set(QStringLiteral("VL00101058"));
+        a.session()->passwordInput.set(QStringLiteral("pw"));
+        a.session()->login();
+        QTRY_VERIFY(qobject_cast<vl::Menu*>(a.top()));
+        auto* menu = qobject_cast<vl::Menu*>(a.top());
+        auto* incoming = menu->findChild<vl::Recievables*>();
+        QTRY_COMPARE(incoming->rowCount(), 1);
+        server.always("/agent/getAgent",
+                      Reply{200, R"({"status":true,"agent":)" + agentJson("VL00101058", 1000) + "}", 600ms});
+        a.session()->loadUser();
+        QTRY_COMPARE(server.count("/agent/getAgent"), size_t(1));
+        if (receive) {
+            QTest::mouseClick(incoming->viewport(), Qt::LeftButton, {},
+                              QPoint(incoming->viewport()->width() / 2, incoming->rowRect(0).center().y()));
+            QTest::mouseClick(menu->findChild<QAbstractButton*>(QStringLiteral("receive")), Qt::LeftButton);
+        } else {
+            a.app.registry().find<vl::MenuController>()->transferPoints(QStringLiteral("VL2002"), 10);
+        }
+        QTRY_COMPARE(a.session()->currentAgent.get().coinBalance, changed);
+        QTRY_VERIFY(console.contains(QStringLiteral("Agent record read before a change ignored")));
+        QCOMPARE(a.session()->currentAgent.get().coinBalance, changed);
+        QCOMPARE(menu->balanceText(), QString::number(changed));
+
+        // A read that leaves after the change lands as usual.
+        server.always("/agent/getAgent",
+                      Reply{200, R"({"status":true,"agent":)" + agentJson("VL00101058", 985) + "}"});
+        a.session()->loadUser();
+        QTRY_COMPARE(a.session()->currentAgent.get().coinBalance, 985.0);
+    }
+
     // Slow answers while the agent presses enter again and refreshes: one
     // working menu at the end, its controllers alive.
     void trickledAnswersUnderRepeatedPresses() {
