@@ -16,6 +16,8 @@
 #include <vector>
 #include <vl_server/Server.h>
 
+#include "LoadClient.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -55,11 +57,17 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
+#ifdef _WIN32
             httplib::Client http("127.0.0.1", port);
             http.set_tcp_nodelay(true);
             http.set_keep_alive(true);
             const httplib::Headers headers{{"authorization", "Bearer " + tokens[c]},
                                            {"Accept", "application/json"}};
+#else
+            LoadClient http(port);
+            const std::string headers =
+                "authorization: Bearer " + tokens[c] + "\r\nAccept: application/json\r\n";
+#endif
             for (int i = 0; i < betsPerClient; ++i) {
                 const Json body{{"agentId", users[c]},
                                 {"agentName", users[c]},
@@ -73,10 +81,15 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
                                   {{"number", "00"}, {"points", 100}}}},
                                 {"betType", 0}};
                 const auto t0 = SteadyClock::now();
+#ifdef _WIN32
                 const auto r =
                     http.Post("/api/v1/user/agent/placeBet", headers, body.dump(), "application/json");
+                const int status = r ? r->status : 0;
+#else
+                const int status = http.post("/api/v1/user/agent/placeBet", headers, body.dump());
+#endif
                 const auto t1 = SteadyClock::now();
-                if (!r || r->status != 200) ++failures;
+                if (status != 200) ++failures;
                 latencies[c].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             }
         });
@@ -89,6 +102,9 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
     round.bets = static_cast<int>(round.latenciesMs.size());
     round.failures = failures;
     std::sort(round.latenciesMs.begin(), round.latenciesMs.end());
+    double sum = 0;
+    for (double l : round.latenciesMs) sum += l;
+    std::fprintf(stderr, "DEBUG clients %d wall %.3f s, in requests %.3f s per client, max %.2f ms\n", clients, round.seconds, sum / 1000 / clients, round.latenciesMs.back());
     return round;
 }
 

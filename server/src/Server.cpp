@@ -75,6 +75,14 @@ int Server::start() {
     d.http.set_write_timeout(10);
     d.http.set_payload_max_length(1024 * 1024);
     registerRoutes(d.http, d.store, d.options.log);
+    // The library listens with a backlog of 5: terminals that connect at the same moment beyond
+    // that lose their first SYN and wait a second for the retry. The socket is caught here and
+    // listened on again with the system's limit once bound.
+    socket_t listening = INVALID_SOCKET;
+    d.http.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
 
     if (d.options.port == 0) {
         d.port = d.http.bind_to_any_port(d.options.bind);
@@ -83,6 +91,7 @@ int Server::start() {
     }
     if (d.port <= 0)
         throw std::runtime_error("cannot listen on " + d.options.bind + ":" + std::to_string(d.options.port));
+    if (listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
 
     auto ended = std::make_shared<std::atomic<bool>>(false);
     d.listener = std::thread([&d, ended] {
