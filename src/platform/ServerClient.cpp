@@ -79,7 +79,14 @@ ServerClient::ServerClient(QUrl baseUrl, QObject* parent)
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-ServerClient::~ServerClient() = default;
+ServerClient::~ServerClient() {
+    // Calls still out end here, while this object is whole: their callers
+    // resume and may ask it whether their session is current (it is not),
+    // or try another call (refused).
+    m_closing = true;
+    endSession();
+    delete std::exchange(m_nam, nullptr);
+}
 
 QUrl ServerClient::endpoint(const QString& path) const {
     // The endpoint path is appended to the base URL as it stands.
@@ -100,12 +107,14 @@ QNetworkReply* ServerClient::start(const QUrl& url, const CallHeaders* h, const 
 
 QCoro::Task<HttpResult> ServerClient::post(const QString& path, const OrderedJson& body,
                                            const CallHeaders& headers, CallScope scope) {
+    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
     if (scope == CallScope::Session && !m_open) throw SessionEnded("no session is open: the call was not sent");
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
     co_return co_await send(start(endpoint(path), &headers, &bytes), scope);
 }
 
 QCoro::Task<HttpResult> ServerClient::get(const QString& path, const CallHeaders& headers, CallScope scope) {
+    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
     if (scope == CallScope::Session && !m_open) throw SessionEnded("no session is open: the call was not sent");
     co_return co_await send(start(endpoint(path), &headers, nullptr), scope);
 }
@@ -170,7 +179,7 @@ void ServerClient::endSession() {
 }
 
 void ServerClient::dropConnections() {
-    m_nam->clearConnectionCache();
+    if (m_nam) m_nam->clearConnectionCache();
 }
 
 bool isValidBaseUrl(const QUrl& url) {

@@ -116,6 +116,7 @@ private:
     QNetworkAccessManager* m_nam;
     quint64 m_session = 0;
     bool m_open = true; // before the first login, as a test harness has it
+    bool m_closing = false;
     QList<QPointer<QNetworkReply>> m_sessionCalls;
 };
 
