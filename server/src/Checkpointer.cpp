@@ -12,7 +12,8 @@ constexpr int kPages = 1000;
 
 Checkpointer::Checkpointer(Db& writer, const std::string& path, DbOptions options)
     : m_writer(writer)
-    , m_db(path, options) {
+    , m_db(path, options)
+    , m_nextAt(kPages) {
     m_writer.exec("PRAGMA wal_autocheckpoint=0");
     sqlite3_wal_hook(m_writer.handle(), &Checkpointer::onCommit, this);
     m_thread = std::thread([this] { loop(); });
@@ -29,8 +30,11 @@ Checkpointer::~Checkpointer() {
 }
 
 int Checkpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
-    if (pages >= kPages) {
-        auto* c = static_cast<Checkpointer*>(self);
+    auto* c = static_cast<Checkpointer*>(self);
+    // A log that starts again from its beginning was copied whole.
+    if (pages < c->m_nextAt - kPages) c->m_nextAt = kPages;
+    if (pages >= c->m_nextAt) {
+        c->m_nextAt = pages + kPages;
         {
             std::lock_guard lock(c->m_mutex);
             c->m_due = true;

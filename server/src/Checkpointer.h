@@ -29,6 +29,10 @@ private:
     std::condition_variable m_wake;
     bool m_due = false;
     bool m_stopping = false;
+    // Writer thread only: the log's length that calls for the next round. A round that could not
+    // copy everything (a reader still needs some) leaves the log long; asking again at every commit
+    // would run the rounds back to back.
+    int m_nextAt;
     std::thread m_thread;
 };
 
