@@ -150,6 +150,20 @@ private slots:
         server.onJson("/deleteTransferable", R"({"status":true,"deletedTransferables":[{"_id":"t1","amount":100}]})");
         server.onJson("/addTransferable",
                       R"({"status":true,"message":"Transfered","agent":)" + agentJson("VL00101058", 990) + "}");
+        // The games and reports answer as a live server would, so the run
+        // goes past their opening calls into the boards and tables.
+        server.onJson("/getLastWinners", R"({"result":[{"betId":"2026121510300","winningNumber":"07",)"
+                                         R"("winnerCard":"SPADE"},{"winningNumber":"12","winnerCard":"DIAMOND"}]})");
+        server.onJson("/bet/getCoinDetails", R"({"status":true,"agent":)" + agentJson("VL00101058", 1000, 20, 30) + "}");
+        server.onJson("/agent/placeBet", R"({"status":true,"agent":)" + agentJson("VL00101058", 950) + "}");
+        const std::string numberTicket =
+            R"({"agentId":"VL00101058","token":"731555","betId":"2026121510300","settled":false,)"
+            R"("numbersChosen":[{"number":"A3","points":10}]})";
+        server.onJson("/getTokenDetails", R"({"result":[)" + numberTicket + "]}");
+        server.onJson("/getWinner", R"({"result":{"betId":"2026121510300","winningNumber":"07","winnerCard":"SPADE"}})");
+        server.onJson("/getAllAgents", R"({"data":[{"userName":"VL00101058"},{"userName":"VL00101077"}]})");
+        server.onJson("/getAgentTokenDetails", R"({"result":[)" + numberTicket + "," + numberTicket + "]}");
+        server.onJson("/betOnParticularDate", R"({"result":[)" + numberTicket + "]}");
         ConsoleCapture console;
         TestApp app(server.baseUrl());
         Monkey monkey(app, seed);
@@ -164,6 +178,9 @@ private slots:
         }
         QTest::qWait(100);
         QVERIFY(seen.contains(QStringLiteral("/menu"))); // it got past the login
+        // Both games are a click away on the menu, and the run reaches them.
+        QVERIFY2(seen.contains(QStringLiteral("/vavaz100UR")) && seen.contains(QStringLiteral("/duzirOviri")),
+                 qPrintable(seen.join(u',')));
         QVERIFY(windowAnswers());
     }
 };
