@@ -20,8 +20,9 @@ namespace {
 const QStringList knownRoutes = {"/login", "/menu", "/vavaz100UR", "/duzirOviri"};
 
 // The stack as the app may have it: one base screen ("/login" or "/menu"),
-// games only over the menu, dialogs only over the menu or another dialog,
-// and every route a known one.
+// games only over the menu, dialogs only over the menu or another dialog
+// (at most three: a report hub, a report, the lookup its View opens), and
+// every route a known one.
 bool stackIsSane(vl::Navigator& nav, QString* why) {
     const QStringList names = nav.routeNames();
     *why = names.join(u',');
@@ -36,7 +37,7 @@ bool stackIsSane(vl::Navigator& nav, QString* why) {
         ++routes;
         if (!knownRoutes.contains(names[i]) || (i > 0 && names[i - 1] != u"/menu")) return false;
     }
-    return routes <= 2 && nav.dialogCount() <= 2 && nav.dialogCount() == names.count(QStringLiteral("dialog"));
+    return routes <= 2 && nav.dialogCount() <= 3 && nav.dialogCount() == names.count(QStringLiteral("dialog"));
 }
 
 // Never the login screen's close button: it ends the process, by design.
@@ -181,6 +182,10 @@ private slots:
         // Both games are a click away on the menu, and the run reaches them.
         QVERIFY2(seen.contains(QStringLiteral("/vavaz100UR")) && seen.contains(QStringLiteral("/duzirOviri")),
                  qPrintable(seen.join(u',')));
+        // The report dialogs were opened and asked too.
+        QVERIFY(server.count("/getTokenDetails") + server.count("/getAgentTokenDetails") +
+                    server.count("/betOnParticularDate") >
+                0);
         QVERIFY(windowAnswers());
     }
 };
