@@ -1,5 +1,6 @@
 #include "GetWinnerController.h"
 
+#include "NumberResults.h"
 #include "ShowTakeAnimation.h"
 #include "app/ControllerRegistry.h"
 #include "platform/Console.h"
@@ -7,25 +8,6 @@
 #include "session/LoginController.h"
 
 namespace vl {
-
-namespace {
-// "07" and 7 are both the winning number 7; anything else is a fault.
-int winningNumberOf(const Json& v) {
-    if (v.is_number_integer()) return int(v.get<qint64>());
-    if (v.is_string()) {
-        bool ok = false;
-        const int n = QString::fromStdString(v.get<std::string>()).toInt(&ok, 10);
-        if (ok) return n;
-    }
-    throw ReadError("the winning number is neither a number nor a decimal text");
-}
-
-QString winnerText(const Json& item) {
-    const Json* n = json::find(item, "winningNumber");
-    if (!n) throw ReadError("a result has no \"winningNumber\"");
-    return json::displayText(*n);
-}
-} // namespace
 
 GetWinnerController::GetWinnerController(AppContext& ctx, QObject* parent)
     : Controller(parent)
@@ -49,11 +31,8 @@ QCoro::Task<> GetWinnerController::getLastWinners() {
         lastWinners.set({});
         const std::vector<Json> items = co_await fetchLastWinners(m_ctx.server, 0);
         if (!self) co_return;
-        QStringList winners;
-        for (const Json& item : items)
-            winners << winnerText(item);
-        lastWinners.set(winners);
-        if (!items.empty()) latestWinningNumber.set(winningNumberOf(items.front().at("winningNumber")));
+        lastWinners.set(numberresults::texts(items));
+        if (!items.empty()) latestWinningNumber.set(numberresults::winningNumber(items.front()));
     } catch (const std::exception& e) {
         console(QString::fromUtf8(e.what()));
     }

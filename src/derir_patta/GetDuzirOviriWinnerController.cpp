@@ -1,6 +1,5 @@
 #include "GetDuzirOviriWinnerController.h"
 
-#include "CardBoard.h"
 #include "ShowTakeAnimationDerir.h"
 #include "app/ControllerRegistry.h"
 #include "platform/Console.h"
@@ -13,12 +12,6 @@ namespace vl {
 
 namespace {
 constexpr int cardGame = 1;
-}
-
-QString CardResult::picturePath() const {
-    bool ok = false;
-    const int n = number.trimmed().toInt(&ok);
-    return ok ? CardBoard::picturePath(card, n) : QString();
 }
 
 GetDuzirOviriWinnerController::GetDuzirOviriWinnerController(AppContext& ctx, QObject* parent)
@@ -36,13 +29,8 @@ QCoro::Task<> GetDuzirOviriWinnerController::getLastWinners() {
         QCoro::Task<std::vector<Json>> fetching = fetchLastWinners(m_ctx.server, cardGame);
         const std::vector<Json> items = co_await fetching;
         if (!self) co_return;
-        for (const Json& item : items) {
-            const Json* number = json::find(item, "winningNumber");
-            if (!number || !(number->is_number_integer() || number->is_string()))
-                throw ReadError("\"winningNumber\" is not a card number");
-            CardResult r{json::displayText(*number), json::requireString(item, "winnerCard")};
-            lastWinners.update([&r](QList<CardResult>& list) { list.append(std::move(r)); });
-        }
+        // All or none: a broken result never leaves the ones before it on show.
+        lastWinners.set(readCardResults(items));
     } catch (const std::exception& e) {
         if (!self) co_return;
         console(QString::fromUtf8(e.what()));

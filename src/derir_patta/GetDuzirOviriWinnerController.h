@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardResults.h"
 #include "app/AppContext.h"
 #include "app/Controller.h"
 #include "platform/Observable.h"
@@ -12,16 +13,6 @@ namespace vl {
 
 class LoginController;
 class ShowTakeAnimationDerir;
-
-// One drawn card as the server reports it.
-struct CardResult {
-    QString number; // "1" to "12", as sent (a number or a text of digits)
-    QString card;   // its family
-
-    // "assets/Taash/NN.png"; empty when the server named no known card.
-    QString picturePath() const;
-    bool operator==(const CardResult&) const = default;
-};
 
 // The card game's last results and the agent's card winnings.
 class GetDuzirOviriWinnerController : public Controller {

@@ -1,6 +1,6 @@
 #include "TransferRecords.h"
 
-#include "platform/Limits.h"
+#include "platform/WholeNumbers.h"
 
 namespace vl::transfers {
 
@@ -16,15 +16,11 @@ qint64 receivedSum(const Json& answer) {
     const Json* deleted = json::find(answer, "deletedTransferables");
     if (!deleted || deleted->is_null()) return 0;
     if (!deleted->is_array()) throw ReadError("\"deletedTransferables\" is not a list");
-    // Both bounds hold at every step, so the sum never overflows.
-    const auto limit = qint64(limits::maxWholeNumber);
     qint64 sum = 0;
     for (const Json& record : *deleted) {
         const Json* amount = json::find(record, "amount");
-        const qint64 a = json::requireInteger(amount ? *amount : Json(), "\"amount\"");
-        if (a > limit || a < -limit || sum + a > limit || sum + a < -limit)
-            throw ReadError("received amounts are out of range");
-        sum += a;
+        sum = json::addWhole(sum, json::requireWholeNumber(amount ? *amount : Json(), "\"amount\""),
+                             "received amounts");
     }
     return sum;
 }

@@ -53,11 +53,7 @@ QCoro::Task<> AgentTokenReportController::getAllAgents() {
         if (!self || request != m_agentsRequest) co_return;
         QStringList ids;
         if (r.ok()) {
-            const Json answer = r.json();
-            const Json* data = json::find(answer, "data");
-            if (data && data->is_array())
-                for (const Json& agent : *data)
-                    ids << json::requireString(agent, "userName");
+            ids = reports::readAgentIds(r.json());
         } else {
             console(QStringLiteral("Agent list refused with status %1").arg(r.status));
         }
@@ -66,24 +62,6 @@ QCoro::Task<> AgentTokenReportController::getAllAgents() {
     } catch (const std::exception& e) {
         if (self) console(QString::fromUtf8(e.what()));
     }
-}
-
-std::vector<TokenReportRow> AgentTokenReportController::rowsOf(const Json& records) {
-    std::vector<TokenReportRow> rows;
-    rows.reserve(records.size());
-    for (const Json& record : records) {
-        qint64 sum = 0;
-        if (const Json* chosen = json::find(record, "numbersChosen")) {
-            if (!chosen->is_array()) throw ReadError("\"numbersChosen\" is not a list");
-            for (const Json& entry : *chosen) {
-                const Json* points = json::find(entry, "points");
-                if (!points) throw ReadError("an entry has no \"points\"");
-                sum += json::requireInteger(*points, "\"points\"");
-            }
-        }
-        rows.push_back(TokenReportRow{json::requireString(record, "token"), QString::number(sum)});
-    }
-    return rows;
 }
 
 QCoro::Task<> AgentTokenReportController::fetchAgentReports() {
@@ -106,9 +84,9 @@ QCoro::Task<> AgentTokenReportController::fetchAgentReports() {
             co_return;
         }
         const Json answer = r.json();
-        const Json* result = json::find(answer, "result");
-        if (!result || !result->is_array()) co_return;
-        std::vector<TokenReportRow> rows = rowsOf(*result);
+        const Json* result = reports::resultList(answer);
+        if (!result) co_return;
+        std::vector<TokenReportRow> rows = reports::tokenReportRows(*result);
         tokenRecords.set(std::vector<Json>(result->begin(), result->end()));
         reportRows.set(std::move(rows));
     } catch (const std::exception& e) {

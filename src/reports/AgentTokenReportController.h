@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportCalls.h"
+#include "ReportReaders.h"
 #include "platform/Json.h"
 #include "platform/Observable.h"
 
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace vl {
-
-// One row of the token report: a bet record's token and its total points.
-struct TokenReportRow {
-    QString tokenId;
-    QString sum;
-    QString view = QStringLiteral("View");
-    bool operator==(const TokenReportRow&) const = default;
-};
 
 // The tickets one agent sold over a range of days, one row per bet record.
 // The two games differ in a few details, given by Variant.
@@ -43,9 +36,6 @@ public:
     int betType() const { return m_variant.betType; }
     // Today as the terminal's clock has it.
     QDate today() const;
-
-    // The rows of a "result" list; throws ReadError on a malformed record.
-    static std::vector<TokenReportRow> rowsOf(const Json& records);
 
 protected:
     struct Variant {

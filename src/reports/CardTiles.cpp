@@ -14,7 +14,8 @@ QString familyOf(int card) {
 }
 
 int positionOf(qint64 card) {
-    return int(((card - 1) % 3 + 3) % 3);
+    // (card - 1) mod 3 without computing card - 1, which overflows at the bottom of the range.
+    return int((card % 3 + 2) % 3);
 }
 
 QString letter(int position) {

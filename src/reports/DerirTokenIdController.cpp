@@ -9,7 +9,6 @@ DerirTokenIdController::DerirTokenIdController(AppContext& ctx, QObject* parent)
 }
 
 void DerirTokenIdController::clearStakes() {
-    m_summing.clear();
     numberPoints.set({});
 }
 
@@ -17,15 +16,10 @@ void DerirTokenIdController::readWinner() {
     winNo.set(cards::winNumber(winner.get()));
 }
 
-qint64 DerirTokenIdController::addEntry(const Json& entry) {
-    const QString number = json::requireString(entry, "number");
-    const Json* points = json::find(entry, "points");
-    if (!points) throw ReadError("\"points\" is missing");
-    const qint64 value = json::requireInteger(*points, "\"points\"");
-    m_summing[number] += value;
-    // Letter cells are no number and never win here.
-    const auto cell = numbergrid::cellOf(number);
-    return cell && cell == numbergrid::cellOfWinNumber(winNo.get()) ? value : 0;
+qint64 DerirTokenIdController::showStakes(const std::vector<Json>& records) {
+    reports::NumberStakes read = reports::numberStakes(records, winNo.get());
+    numberPoints.set(std::move(read.stakes));
+    return read.won;
 }
 
 } // namespace vl

@@ -18,12 +18,8 @@ protected:
     void clearStakes() override;
     void readWinner() override;
     void clearWin() override { winNo.set(-1); }
-    qint64 addEntry(const Json& entry) override;
-    void publishStakes() override { numberPoints.set(m_summing); }
+    qint64 showStakes(const std::vector<Json>& records) override;
     bool announcesWinner() const override { return true; }
-
-private:
-    numbergrid::Stakes m_summing;
 };
 
 } // namespace vl

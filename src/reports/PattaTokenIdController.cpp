@@ -9,7 +9,6 @@ PattaTokenIdController::PattaTokenIdController(AppContext& ctx, QObject* parent)
 }
 
 void PattaTokenIdController::clearStakes() {
-    m_summing.clear();
     cardPoints.set({});
 }
 
@@ -26,16 +25,10 @@ void PattaTokenIdController::readWinner() {
                                                    : QString());
 }
 
-qint64 PattaTokenIdController::addEntry(const Json& entry) {
-    const Json* card = json::find(entry, "cardNumber");
-    const Json* points = json::find(entry, "points");
-    if (!card || !points) throw ReadError("a card entry lacks \"cardNumber\" or \"points\"");
-    const qint64 number = json::requireInteger(*card, "\"cardNumber\"");
-    const qint64 value = json::requireInteger(*points, "\"points\"");
-    const QString family = json::requireString(entry, "family");
-    // Kept in capitals, so a family sent in small letters still shows on its tile.
-    m_summing[family.toUpper()][number] += value;
-    return cards::isOnWinningCard(family, number, winnerFamily.get(), winNo) ? value : 0;
+qint64 PattaTokenIdController::showStakes(const std::vector<Json>& records) {
+    reports::CardStakesWon read = reports::cardStakes(records, winnerFamily.get(), winNo);
+    cardPoints.set(std::move(read.stakes));
+    return read.won;
 }
 
 } // namespace vl

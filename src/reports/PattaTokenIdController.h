@@ -6,9 +6,6 @@
 
 namespace vl {
 
-// Points per card: family (in capitals) to card number to points.
-using CardStakes = QMap<QString, QMap<qint64, qint64>>;
-
 // Token lookup of the card game: stakes per card, the winning card.
 class PattaTokenIdController : public TokenIdController {
     Q_OBJECT
@@ -23,11 +20,7 @@ protected:
     void clearStakes() override;
     void readWinner() override;
     void clearWin() override;
-    qint64 addEntry(const Json& entry) override;
-    void publishStakes() override { cardPoints.set(m_summing); }
-
-private:
-    CardStakes m_summing;
+    qint64 showStakes(const std::vector<Json>& records) override;
 };
 
 } // namespace vl

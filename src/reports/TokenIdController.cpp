@@ -41,43 +41,22 @@ QCoro::Task<> TokenIdController::getTokenDetails() {
             looking.set(false);
             co_return;
         }
-        const Json answer = r.json();
-        const Json* result = json::find(answer, "result");
-        if (!result || result->is_null() || (result->is_array() && result->empty())) {
+        reports::TokenDetails details = reports::readTokenDetails(r.json());
+        if (details.records.empty()) {
             looking.set(false);
             co_return;
         }
-        if (!result->is_array()) throw ReadError("\"result\" is not a list");
-        const Json& first = result->front();
-        const Json* betId = first.is_object() ? json::find(first, "betId") : nullptr;
-        if (!first.is_object()) throw ReadError("a bet record is not an object");
-        if (betId && !betId->is_null() && !betId->is_string()) throw ReadError("\"betId\" is not text");
-        drawBetId.set(betId && betId->is_string() ? QString::fromStdString(betId->get<std::string>())
-                                                  : QString());
+        drawBetId.set(details.drawBetId);
 
         if (!co_await getWinner(request)) co_return;
         readWinner();
-
-        qint64 total = 0;
-        std::vector<Json> bets;
-        bets.reserve(result->size());
-        for (const Json& record : *result) {
-            bets.push_back(record);
-            const Json* chosen = record.is_object() ? json::find(record, "numbersChosen") : nullptr;
-            if (!chosen) continue;
-            if (!chosen->is_array()) throw ReadError("\"numbersChosen\" is not a list");
-            for (const Json& entry : *chosen)
-                total += addEntry(entry);
-        }
-        tokenBets.set(std::move(bets));
-        totalWinning.set(total);
-        publishStakes();
+        // Stakes, total and records show together, or not at all.
+        totalWinning.set(showStakes(details.records));
+        tokenBets.set(std::move(details.records));
     } catch (const std::exception& e) {
         if (!self) co_return;
         console(QString::fromUtf8(e.what()));
         if (!isLatest(request)) co_return;
-        // What was summed before the failure is shown, nothing of another ticket.
-        publishStakes();
     }
     looking.set(false);
 }
@@ -92,15 +71,10 @@ QCoro::Task<bool> TokenIdController::getWinner(quint64 request) {
         const HttpResult r = co_await m_ctx.server.post(winnerPath, body, headers);
         if (!self || !isLatest(request)) co_return false;
         if (!r.ok()) co_return true;
-        const Json answer = r.json();
-        const Json* result = json::find(answer, "result");
-        if (!result || result->is_null()) {
-            winner.set(Json::object());
-        } else {
-            if (!result->is_object()) throw ReadError("winner \"result\" is not an object");
-            winner.set(*result);
-            if (announcesWinner()) console(QStringLiteral("Winner is : "));
-        }
+        Json read = reports::readWinner(r.json());
+        const bool found = !read.empty();
+        winner.set(std::move(read));
+        if (found && announcesWinner()) console(QStringLiteral("Winner is : "));
     } catch (const std::exception& e) {
         if (!self) co_return false;
         console(QString::fromUtf8(e.what()));

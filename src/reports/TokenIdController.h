@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportCalls.h"
+#include "ReportReaders.h"
 #include "platform/Json.h"
 #include "platform/Observable.h"
 
@@ -41,10 +42,8 @@ protected:
     virtual void readWinner() = 0;
     // Forgets the last win; the lookup starts without one.
     virtual void clearWin() = 0;
-    // Adds one entry's stake; returns the points that count as won.
-    virtual qint64 addEntry(const Json& entry) = 0;
-    // Commits the stakes summed by addEntry.
-    virtual void publishStakes() = 0;
+    // Reads what the records stake and shows it; returns the points won.
+    virtual qint64 showStakes(const std::vector<Json>& records) = 0;
     virtual bool announcesWinner() const { return false; }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportCalls.h"
+#include "ReportReaders.h"
 #include "platform/Json.h"
 #include "platform/Observable.h"
 
@@ -10,19 +11,6 @@
 #include <vector>
 
 namespace vl {
-
-// One stake of one bet placed on the chosen day.
-struct WinningRow {
-    enum class Outcome { Pending, Won, Lost };
-    QString agentId;
-    QString tokenId;
-    QString number; // the number, or the card number
-    QString family; // card game only
-    QString amount;
-    QString winningAmount; // empty while the draw is not settled
-    Outcome outcome = Outcome::Pending;
-    bool operator==(const WinningRow&) const = default;
-};
 
 // Every stake of every bet of one game on one day.
 class WinningReportController : public ReportCalls {
@@ -38,8 +26,6 @@ public:
     QDate today() const;
 
     int betType() const { return m_betType; }
-    // The rows of a "result" list; throws ReadError on a malformed record.
-    static std::vector<WinningRow> rowsOf(const Json& records, int betType);
 
 protected:
     WinningReportController(AppContext& ctx, int betType, QObject* parent);

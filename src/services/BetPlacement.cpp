@@ -1,6 +1,7 @@
 #include "BetPlacement.h"
 
 #include "BetToken.h"
+#include "GameAnswers.h"
 #include "SlotId.h"
 #include "app/AppContext.h"
 #include "platform/Console.h"
@@ -69,11 +70,10 @@ QCoro::Task<PlacementResult> placeBet(AppContext& ctx, LoginController* sessionP
     const QString path = QStringLiteral("/agent/placeBet");
     try {
         const HttpResult answer = co_await ctx.server.post(path, body, headers);
-        const Json j = answer.json();
-        if (!json::requireBool(j, "status")) co_return failed(json::requireString(j, "message"));
-        LoginModel updated = LoginModel::fromJsonKey(j, "agent");
+        answers::Placement read = answers::readPlacement(answer.json());
+        if (!read.agent) co_return failed(read.refusal);
         if (!session) co_return failed(rules.failureText);
-        session->applyChange(std::move(updated));
+        session->applyChange(std::move(*read.agent));
         PlacementResult r;
         r.accepted = true;
         r.statusCode = answer.status;

@@ -1,5 +1,6 @@
 #include "WinnerRequests.h"
 
+#include "GameAnswers.h"
 #include "platform/ServerClient.h"
 
 namespace vl {
@@ -11,16 +12,8 @@ QCoro::Task<std::vector<Json>> fetchLastWinners(ServerClient& server, int betTyp
     const CallHeaders headers;
     const QString path = QStringLiteral("/getLastWinners");
     const HttpResult answer = co_await server.post(path, body, headers);
-    std::vector<Json> winners;
-    if (answer.status != 200) co_return winners;
-    const Json j = answer.json();
-    const Json* result = json::find(j, "result");
-    if (!result || !result->is_array()) throw ReadError("\"result\" is not a list");
-    for (const Json& item : *result) {
-        if (!item.is_object()) throw ReadError("a result is not an object");
-        winners.push_back(item);
-    }
-    co_return winners;
+    if (answer.status != 200) co_return std::vector<Json>{};
+    co_return answers::readLastWinners(answer.json());
 }
 
 QCoro::Task<std::optional<LoginModel>> fetchCoinDetails(ServerClient& server, OrderedJson body,
@@ -28,9 +21,7 @@ QCoro::Task<std::optional<LoginModel>> fetchCoinDetails(ServerClient& server, Or
     const CallHeaders headers{true, bearerToken};
     const QString path = QStringLiteral("/bet/getCoinDetails");
     const HttpResult answer = co_await server.post(path, body, headers);
-    const Json j = answer.json();
-    if (!json::requireBool(j, "status")) co_return std::nullopt;
-    co_return LoginModel::fromJsonKey(j, "agent");
+    co_return answers::readCoinDetails(answer.json());
 }
 
 } // namespace vl

@@ -44,11 +44,12 @@ inline bool windowAnswers() {
 }
 
 struct ChaosRig {
-    ChaosRig() {
+    // A clock that stands still keeps the game screens away from their closing seconds.
+    explicit ChaosRig(std::shared_ptr<vl::Clock> clock = nullptr) {
         server.on("/agent/login", loginAnswer());
         server.on("/agent/getAgent", R"({"status":true,"agent":)" + agentJson("VL00101058", 1000) + "}");
         server.on("/getAllTransferables", "[" + transferRecord("t0", 100) + "]");
-        app = std::make_unique<TestApp>(server.baseUrl());
+        app = std::make_unique<TestApp>(server.baseUrl(), false, QSize(1280, 720), std::move(clock));
     }
     ~ChaosRig() { app.reset(); }
 

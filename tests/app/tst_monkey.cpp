@@ -20,8 +20,9 @@ namespace {
 const QStringList knownRoutes = {"/login", "/menu", "/vavaz100UR", "/duzirOviri"};
 
 // The stack as the app may have it: one base screen ("/login" or "/menu"),
-// games only over the menu, dialogs only over the menu or another dialog,
-// and every route a known one.
+// games only over the menu, dialogs only over the menu or another dialog
+// (at most three: a report hub, a report, the lookup its View opens), and
+// every route a known one.
 bool stackIsSane(vl::Navigator& nav, QString* why) {
     const QStringList names = nav.routeNames();
     *why = names.join(u',');
@@ -36,7 +37,7 @@ bool stackIsSane(vl::Navigator& nav, QString* why) {
         ++routes;
         if (!knownRoutes.contains(names[i]) || (i > 0 && names[i - 1] != u"/menu")) return false;
     }
-    return routes <= 2 && nav.dialogCount() <= 2 && nav.dialogCount() == names.count(QStringLiteral("dialog"));
+    return routes <= 2 && nav.dialogCount() <= 3 && nav.dialogCount() == names.count(QStringLiteral("dialog"));
 }
 
 // Never the login screen's close button: it ends the process, by design.
@@ -150,6 +151,20 @@ private slots:
         server.onJson("/deleteTransferable", R"({"status":true,"deletedTransferables":[{"_id":"t1","amount":100}]})");
         server.onJson("/addTransferable",
                       R"({"status":true,"message":"Transfered","agent":)" + agentJson("VL00101058", 990) + "}");
+        // The games and reports answer as a live server would, so the run
+        // goes past their opening calls into the boards and tables.
+        server.onJson("/getLastWinners", R"({"result":[{"betId":"2026121510300","winningNumber":"07",)"
+                                         R"("winnerCard":"SPADE"},{"winningNumber":"12","winnerCard":"DIAMOND"}]})");
+        server.onJson("/bet/getCoinDetails", R"({"status":true,"agent":)" + agentJson("VL00101058", 1000, 20, 30) + "}");
+        server.onJson("/agent/placeBet", R"({"status":true,"agent":)" + agentJson("VL00101058", 950) + "}");
+        const std::string numberTicket =
+            R"({"agentId":"VL00101058","token":"731555","betId":"2026121510300","settled":false,)"
+            R"("numbersChosen":[{"number":"A3","points":10}]})";
+        server.onJson("/getTokenDetails", R"({"result":[)" + numberTicket + "]}");
+        server.onJson("/getWinner", R"({"result":{"betId":"2026121510300","winningNumber":"07","winnerCard":"SPADE"}})");
+        server.onJson("/getAllAgents", R"({"data":[{"userName":"VL00101058"},{"userName":"VL00101077"}]})");
+        server.onJson("/getAgentTokenDetails", R"({"result":[)" + numberTicket + "," + numberTicket + "]}");
+        server.onJson("/betOnParticularDate", R"({"result":[)" + numberTicket + "]}");
         ConsoleCapture console;
         TestApp app(server.baseUrl());
         Monkey monkey(app, seed);
@@ -164,6 +179,13 @@ private slots:
         }
         QTest::qWait(100);
         QVERIFY(seen.contains(QStringLiteral("/menu"))); // it got past the login
+        // Both games are a click away on the menu, and the run reaches them.
+        QVERIFY2(seen.contains(QStringLiteral("/vavaz100UR")) && seen.contains(QStringLiteral("/duzirOviri")),
+                 qPrintable(seen.join(u',')));
+        // The report dialogs were opened and asked too.
+        QVERIFY(server.count("/getTokenDetails") + server.count("/getAgentTokenDetails") +
+                    server.count("/betOnParticularDate") >
+                0);
         QVERIFY(windowAnswers());
     }
 };

@@ -38,6 +38,9 @@ private slots:
         QTest::newRow("not 200") << 500 << R"({"result":[{"winningNumber":"07"}]})" << QStringList{} << 0
                                  << false;
         QTest::newRow("not json") << 200 << "<html>" << QStringList{} << 0 << true;
+        // 2^32 + 7 would be cut to 7 if it were narrowed to an int.
+        QTest::newRow("beyond an int") << 200 << R"({"result":[{"winningNumber":4294967303}]})"
+                                       << QStringList{"4294967303"} << 0 << true;
         QTest::newRow("first not a number")
             << 200 << R"({"result":[{"winningNumber":"x7"}]})" << QStringList{"x7"} << 0 << true;
     }

@@ -127,6 +127,10 @@ private slots:
         QTest::addColumn<int>("sent");
         QTest::newRow("refused") << 1000.0 << 200 << R"({"status":false,"message":"Betting closed"})" << -1
                                  << "Betting closed" << 1;
+        // The message box shows a server's reason as a console line: cut, printable.
+        QTest::newRow("long reason") << 1000.0 << 200
+                                     << QStringLiteral("{\"status\":false,\"message\":\"%1\\u001b[31m\"}").arg(QString(400, u'x'))
+                                     << -1 << QString(300, u'x') + " [105 more characters]" << 1;
         QTest::newRow("server fault") << 1000.0 << 500 << "<html>oops</html>" << -1 << "Error placing bet" << 1;
         QTest::newRow("status not a flag") << 1000.0 << 200 << R"({"status":"yes"})" << -1 << "Error placing bet"
                                            << 1;
@@ -174,6 +178,7 @@ private slots:
                         R"({"result":[{"winningNumber":"12","winnerCard":"DIAMOND"},{"winningNumber":4,"winnerCard":"HEART"}]})");
         g.server.onJson(winnersPath, R"({"result":[{"winningNumber":"3","winnerCard":"CHERRY"}]})", 500);
         g.server.onJson(winnersPath, "not json");
+        g.server.onJson(winnersPath, R"({"result":[{"winningNumber":"3","winnerCard":"CHERRY"},{"winningNumber":4}]})");
         QCoro::waitFor(g.results->getLastWinners());
         const auto reqs = g.server.requestsTo(winnersPath);
         QCOMPARE(reqs[0].body, std::string(R"({"betType":1,"count":5})"));
@@ -190,6 +195,12 @@ private slots:
         QCoro::waitFor(g.results->getLastWinners());
         QVERIFY(g.results->lastWinners.get().isEmpty());
         QCOMPARE(g.console.lines.size(), 1);
+
+        // A broken result shows none of the results, not the ones before it.
+        QCoro::waitFor(g.results->getLastWinners());
+        QVERIFY(g.results->lastWinners.get().isEmpty());
+        QVERIFY(!g.results->latestWinner.get().has_value());
+        QCOMPARE(g.console.lines.size(), 2);
     }
 
     void winnings_data() {

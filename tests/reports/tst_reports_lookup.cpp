@@ -150,6 +150,15 @@ private slots:
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << 200
                                   << QByteArray("{\"result\":{\"winningNumber\":\"07\"}}") << "" << qint64(-1)
                                   << qint64(0) << "" << 0;
+        // Stakes that add up past what the client can hold show nothing, not a wrapped sum.
+        QTest::newRow("stakes out of range")
+            << 200
+            << QByteArray::fromStdString("{\"result\":[" +
+                                         numberBet("2024030710300", "{\"number\":\"07\",\"points\":9223372036854775807}," +
+                                                                        stake("07", 1)) +
+                                         "]}")
+            << 200 << QByteArray("{\"result\":{\"winningNumber\":\"07\"}}") << "2024030710300" << qint64(7)
+            << qint64(0) << "" << 1;
         QTest::newRow("winner text not a number")
             << 200 << found << 200 << QByteArray("{\"result\":{\"winningNumber\":\"seven\"}}")
             << "2024030710300" << qint64(-1) << qint64(0) << "" << 1;
@@ -290,6 +299,8 @@ private slots:
         QTest::newRow("none") << QByteArray("{}") << "";
         QTest::newRow("unknown family") << QByteArray("{\"winnerCard\":\"STAR\",\"winningNumber\":1}") << "";
         QTest::newRow("bad number") << QByteArray("{\"winnerCard\":\"HEART\",\"winningNumber\":\"x\"}") << "";
+        QTest::newRow("lowest integer")
+            << QByteArray("{\"winnerCard\":\"HEART\",\"winningNumber\":-9223372036854775808}") << "04";
     }
     void winnerPictures() {
         QFETCH(QByteArray, winner);

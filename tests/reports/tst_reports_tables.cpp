@@ -180,6 +180,11 @@ private slots:
         QTest::newRow("malformed record")
             << 200 << QByteArray("{\"result\":[{\"token\":\"1\"},{\"token\":5}]}") << QStringList{};
         QTest::newRow("not JSON") << 200 << QByteArray("oops") << QStringList{};
+        QTest::newRow("points out of range")
+            << 200
+            << QByteArray("{\"result\":[{\"token\":\"1\",\"numbersChosen\":[{\"points\":9223372036854775807},"
+                          "{\"points\":1}]}]}")
+            << QStringList{};
     }
     void tokenReportRows() {
         QFETCH(int, status);

@@ -1,0 +1,25 @@
+#include "CardResults.h"
+
+#include "CardBoard.h"
+
+namespace vl {
+
+QString CardResult::picturePath() const {
+    bool ok = false;
+    const int n = number.trimmed().toInt(&ok);
+    return ok ? CardBoard::picturePath(card, n) : QString();
+}
+
+QList<CardResult> readCardResults(const std::vector<Json>& results) {
+    QList<CardResult> out;
+    out.reserve(qsizetype(results.size()));
+    for (const Json& item : results) {
+        const Json* number = json::find(item, "winningNumber");
+        if (!number || !(number->is_number_integer() || number->is_string()))
+            throw ReadError("\"winningNumber\" is not a card number");
+        out.append(CardResult{json::displayText(*number), json::requireString(item, "winnerCard")});
+    }
+    return out;
+}
+
+} // namespace vl
