@@ -115,10 +115,13 @@ private slots:
         auto* c = s->controller<DerirReportController>();
         c->getAllAgents();
         QTRY_COMPARE(s->server().count(agentsPath), size_t(1));
-        QTRY_VERIFY(c->agentIds.get() != DerirReportController(s->harness.ctx).agentIds.get());
+        // The call clears the list when it starts; it has ended once the
+        // selection moved, or once a refusal or an unreadable answer is logged.
+        QFETCH(QString, selected);
+        QTRY_VERIFY(c->selectedAgent.get() != QStringLiteral("VL00101058") || !s->console.lines.isEmpty());
         QTest::qWait(30);
         QTEST(c->agentIds.get(), "agents");
-        QTEST(c->selectedAgent.get(), "selected");
+        QCOMPARE(c->selectedAgent.get(), selected);
         const auto r = s->server().requestsTo(agentsPath).at(0);
         QCOMPARE(r.method, std::string("GET"));
         QCOMPARE(r.header("authorization"), std::string("Bearer tok-R"));
