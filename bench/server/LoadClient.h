@@ -22,9 +22,10 @@ public:
 
     // The answer's status, or 0 when no answer came. extraHeaders: complete lines, each ending "\r\n".
     int post(const std::string& path, const std::string& extraHeaders, const std::string& body) {
-        const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
-                                    "Content-Type: application/json\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string request =
+            "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+            body;
         // A kept connection the server has closed meanwhile fails at once: one retry on a new one.
         for (int attempt = 0; attempt < 2; ++attempt) {
             const bool reused = m_fd >= 0;

@@ -2,6 +2,8 @@
 // the durable setting (every answer flushed to disk first, concurrent requests committed together)
 // beside the former one (synchronous=NORMAL, one commit per request), with the disk's own flush
 // rate as the floor.
+#include "LoadClient.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,8 +17,6 @@
 #include <thread>
 #include <vector>
 #include <vl_server/Server.h>
-
-#include "LoadClient.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -103,8 +103,10 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
     round.failures = failures;
     std::sort(round.latenciesMs.begin(), round.latenciesMs.end());
     double sum = 0;
-    for (double l : round.latenciesMs) sum += l;
-    std::fprintf(stderr, "DEBUG clients %d wall %.3f s, in requests %.3f s per client, max %.2f ms\n", clients, round.seconds, sum / 1000 / clients, round.latenciesMs.back());
+    for (double l : round.latenciesMs)
+        sum += l;
+    std::fprintf(stderr, "DEBUG clients %d wall %.3f s, in requests %.3f s per client, max %.2f ms\n",
+                 clients, round.seconds, sum / 1000 / clients, round.latenciesMs.back());
     return round;
 }
 

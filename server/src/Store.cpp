@@ -12,7 +12,6 @@ Store::Store(const ServerOptions& options)
     , m_db(options.dbPath, DbOptions{options.fullSync, false})
     , m_readers(options.dbPath, DbOptions{options.fullSync, true})
     , m_writer(m_db, options.groupCommit, [this] { loadDrawnThrough(); }) {
-    if (options.groupCommit) m_checkpointer.emplace(m_db, options.dbPath, DbOptions{options.fullSync, false});
     migrate(m_db);
     m_writer.run([this] {
         auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Checkpointer.h"
 #include "Db.h"
 #include "Fields.h"
 #include "ReaderPool.h"
@@ -129,8 +128,6 @@ private:
     std::atomic<std::int64_t> m_drawnThrough{0};
     mutable ReaderPool m_readers;
     mutable SessionCache m_sessions;
-    // With group commit only: the former setting keeps SQLite's checkpoints inside commits.
-    std::optional<Checkpointer> m_checkpointer;
     // argon2id takes 64 MiB per run: at most two at once.
     std::counting_semaphore<2> m_hashing{2};
     std::once_flag m_dummyOnce;

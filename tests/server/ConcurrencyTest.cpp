@@ -45,6 +45,34 @@ TEST_F(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
     EXPECT_EQ(balances("VL00200001").coinBalance, 0);
 }
 
+TEST_F(ConcurrencyTest, LogStaysBoundedUnderSteadyLoad) {
+    // The log is copied back into the database now and then; under a steady stream of bets it must
+    // still start again from its beginning rather than grow with every bet.
+    m_server->createAgent("VL00200002", kPassword, kPin, 1'000'000);
+    const std::string token = login("VL00200002");
+    std::atomic<int> accepted{0};
+    inParallel(8, [&](int thread, Client& client) {
+        for (int k = 0; k < 300; ++k) {
+            const Answer a = client.post(
+                "/agent/placeBet",
+                {{"agentId", "VL00200002"},
+                 {"agentName", "VL00200002"},
+                 {"token", std::to_string(100000 + thread * 1000 + k)},
+                 {"betId", slotId(0)},
+                 {"numbersChosen", {{{"number", "07"}, {"points", 1}}, {{"number", "A3"}, {"points", 2}}}},
+                 {"betType", 0}},
+                token);
+            if (a.body.value("status", false)) ++accepted;
+        }
+    });
+    EXPECT_EQ(accepted, 2400);
+    EXPECT_EQ(balances("VL00200002").coinBalance, 1'000'000 - 2400 * 3);
+    // SQLite copies the log back at about 1,000 pages (4 MB); the bets above write several times that.
+    const auto log = m_dir / "server.db-wal";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    EXPECT_LT(std::filesystem::file_size(log), 12u << 20);
+}
+
 TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) {
     // Requests arriving together share one commit: refusals among them must undo only themselves.
     const std::string token = login(kAgent);
