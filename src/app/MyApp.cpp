@@ -49,7 +49,7 @@ MyApp::MyApp(Options o, QWidget* parent)
         },
         this);
     m_ctx = std::make_unique<AppContext>(AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds,
-                                                   *m_printer, *m_notices});
+                                                   *m_printer, *m_notices, m_agent});
     m_lifecycle = std::make_unique<Lifecycle>(*m_ctx);
     m_notice = new NoticeBanner(*m_notices, *m_clock, this);
 

@@ -1,7 +1,8 @@
 #include "AddDuzirOviriCardsController.h"
 
 #include "GetDuzirOviriWinnerController.h"
-#include "app/ControllerRegistry.h"
+#include "core/AgentSession.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
 #include "session/LoginController.h"
 
@@ -11,6 +12,8 @@ AddDuzirOviriCardsController::AddDuzirOviriCardsController(AppContext& ctx, QObj
     : CountdownController(ctx.clock, Style{false, QString()}, parent)
     , m_session(ctx.registry.find<LoginController>())
     , m_results(ctx.registry.find<GetDuzirOviriWinnerController>()) {
+    // Once started the countdown runs until the agent leaves.
+    connect(&ctx.agent, &AgentSession::ended, this, [this] { clearTimer(); });
 }
 
 cardslip::Stake AddDuzirOviriCardsController::addSelectedCardValueToList(qint64 points, double x, double y,

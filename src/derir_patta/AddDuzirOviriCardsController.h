@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardEntry.h"
-#include "app/AppContext.h"
+#include "services/CardEntry.h"
+#include "core/AppContext.h"
 #include "platform/Observable.h"
 #include "services/CountdownController.h"
 

@@ -1,7 +1,7 @@
 #include "GetDuzirOviriWinnerController.h"
 
-#include "ShowTakeAnimationDerir.h"
-#include "app/ControllerRegistry.h"
+#include "services/TakeBlinkController.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
 #include "services/WinnerRequests.h"
 #include "session/LoginController.h"

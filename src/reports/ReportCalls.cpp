@@ -1,6 +1,6 @@
 #include "ReportCalls.h"
 
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "session/LoginController.h"
 
 namespace vl {

@@ -1,8 +1,8 @@
 #include "Login.h"
 
 #include "LoginController.h"
-#include "app/ControllerRegistry.h"
-#include "app/ImageConstants.h"
+#include "core/ControllerRegistry.h"
+#include "platform/ImageConstants.h"
 #include "platform/Console.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"

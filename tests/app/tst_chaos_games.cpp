@@ -8,7 +8,7 @@
 #include "derir100/Vavaz100UR.h"
 #include "derir_patta/DorevOduvi.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Clock.h"
 #include "reports/AgentTokenReport.h"
 #include "reports/DerirTokenId.h"

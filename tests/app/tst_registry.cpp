@@ -1,4 +1,4 @@
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 
 #include <QTest>
 

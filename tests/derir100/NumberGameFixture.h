@@ -6,8 +6,8 @@
 #include "derir100/AddNumbersController.h"
 #include "derir100/GetWinnerController.h"
 #include "derir100/PlaceBetController.h"
-#include "derir100/ShowTakeAnimation.h"
-#include "derir100/ViewAndPrintController.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "menu/GameControllers.h"
 #include "session/LoginController.h"
 

@@ -10,12 +10,12 @@
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
 #include "derir100/NumberTicket.h"
-#include "derir100/ShowTakeAnimation.h"
+#include "services/TakeBlinkController.h"
 #include "derir100/Vavaz100UR.h"
-#include "derir100/ViewAndPrintController.h"
+#include "services/TicketStore.h"
 #include "platform/Json.h"
 #include "services/AudioPlayerController.h"
-#include "session/LoginModel.h"
+#include "core/LoginModel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
 #include "derir_patta/PlaceDuzirOviriBetController.h"
-#include "derir_patta/ShowTakeAnimationDerir.h"
-#include "derir_patta/ViewAndPrintControllerDerir.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "session/LoginController.h"
 
 namespace vltest {

@@ -1,5 +1,5 @@
 #include "derir_patta/CardBoard.h"
-#include "derir_patta/CardEntry.h"
+#include "services/CardEntry.h"
 #include "derir_patta/CardShuffle.h"
 #include "platform/Clock.h"
 

@@ -5,7 +5,7 @@
 #include "derir100/AddNumbersController.h"
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
-#include "derir100/ShowTakeAnimation.h"
+#include "services/TakeBlinkController.h"
 #include "derir100/Vavaz100UR.h"
 #include "session/LoginController.h"
 

@@ -1,9 +1,9 @@
 #include "Fakes.h"
-#include "services/AnalogClock.h"
+#include "ui/AnalogClock.h"
 #include "services/AudioPlayerController.h"
-#include "services/ClockPainter.h"
-#include "services/Date.h"
-#include "services/DigitalClock.h"
+#include "ui/ClockPainter.h"
+#include "ui/Date.h"
+#include "ui/DigitalClock.h"
 
 #include <QImage>
 #include <QLabel>

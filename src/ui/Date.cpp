@@ -2,7 +2,7 @@
 
 #include "DigitalClock.h"
 #include "platform/Clock.h"
-#include "ui/Fractions.h"
+#include "Fractions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
