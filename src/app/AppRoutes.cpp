@@ -1,8 +1,8 @@
 #include "AppRoutes.h"
 
 #include "GameControllers.h"
-#include "core/Navigation.h"
 #include "Navigator.h"
+#include "core/Navigation.h"
 #include "derir100/Vavaz100UR.h"
 #include "derir_patta/DorevOduvi.h"
 #include "menu/Menu.h"

@@ -4,7 +4,6 @@
 #include "core/ControllerRegistry.h"
 #include "derir100/AddNumbersController.h"
 #include "derir100/GetWinnerController.h"
-#include "services/TakeBlinkController.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
 #include "services/TakeBlinkController.h"

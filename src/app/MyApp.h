@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Lifecycle.h"
 #include "core/AgentSession.h"
 #include "core/AppContext.h"
 #include "core/ControllerRegistry.h"
-#include "Lifecycle.h"
 #include "platform/Clock.h"
 
 #include <QUrl>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/NumberEntry.h"
 #include "core/AppContext.h"
 #include "services/CountdownController.h"
+#include "services/NumberEntry.h"
 
 #include <QPointer>
 #include <optional>

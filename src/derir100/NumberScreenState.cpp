@@ -24,7 +24,8 @@ NumberScreenState::NumberScreenState(AppContext& ctx, QObject* parent)
     , m_blink(ctx.registry.find<ShowTakeAnimation>())
     , m_tickets(ctx.registry.find<ViewAndPrintController>())
     , m_clockTimer(ctx.clock.createTicker(this))
-    , m_flow(ctx, betRules(), {[this](const QString& text) { showSuccessMessage(text); }, [this] { m_slip->clear(false); }},
+    , m_flow(ctx, betRules(),
+             {[this](const QString& text) { showSuccessMessage(text); }, [this] { m_slip->clear(false); }},
              this) {
     connect(m_clockTimer, &Ticker::timeout, this, [this] { audio().clock(); });
 }

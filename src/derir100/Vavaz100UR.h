@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/NumberEntry.h"
 #include "core/AppContext.h"
+#include "services/NumberEntry.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -17,7 +17,8 @@ AddDuzirOviriCardsController::AddDuzirOviriCardsController(AppContext& ctx, QObj
 }
 
 cardslip::Stake AddDuzirOviriCardsController::addSelectedCardValueToList(qint64 points, double x, double y,
-                                                                         int cardNumber, const QString& family) {
+                                                                         int cardNumber,
+                                                                         const QString& family) {
     if (points == 0) return cardslip::Stake::Ignored;
     CardSlip slip = cardSlip.get();
     if (viewingLastBet.get()) {

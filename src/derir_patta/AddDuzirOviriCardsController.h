@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/CardEntry.h"
 #include "core/AppContext.h"
 #include "platform/Observable.h"
+#include "services/CardEntry.h"
 #include "services/CountdownController.h"
 
 #include <QPointer>

@@ -22,7 +22,8 @@ CardScreenState::CardScreenState(AppContext& ctx, QObject* parent)
     , m_blink(ctx.registry.find<ShowTakeAnimationDerir>())
     , m_tickets(ctx.registry.find<ViewAndPrintControllerDerir>())
     , m_flow(ctx, betRules(),
-             {[this](const QString& text) { showSuccessMessage(text); }, [this] { m_cards->clear(false); }}, this) {
+             {[this](const QString& text) { showSuccessMessage(text); }, [this] { m_cards->clear(false); }},
+             this) {
 }
 
 CardScreenState::~CardScreenState() = default;
@@ -61,12 +62,14 @@ void CardScreenState::opened() {
 }
 
 void CardScreenState::closed() {
+    if (!m_cards || !m_audio || !m_session) return;
     m_cards->clear(false);
     stopCues();
     m_session->inGame.set(false);
 }
 
 void CardScreenState::stopCues() {
+    if (!m_audio) return;
     m_audio->stopNoselect();
     m_audio->stopBet();
     m_audio->stopTake();

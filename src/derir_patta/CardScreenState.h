@@ -1,24 +1,25 @@
 #pragma once
 
+#include "AddDuzirOviriCardsController.h"
 #include "CardBoard.h"
 #include "core/AppContext.h"
 #include "platform/Observable.h"
+#include "services/AudioPlayerController.h"
 #include "services/BetFlow.h"
 #include "services/CardEntry.h"
 #include "services/TakeBlinkController.h"
 #include "services/TicketStore.h"
+#include "session/LoginController.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <optional>
 
 namespace vl {
 
-class AddDuzirOviriCardsController;
-class AudioPlayerController;
 class GetDuzirOviriWinnerController;
-class LoginController;
 
 // The card game screen apart from its widgets: the chip, the message line,
 // the closing window, what a tap and the buttons do, and the figures it
@@ -50,7 +51,9 @@ public:
 
     // The last ten seconds of a slot take no taps; while they last the
     // shuffle cue plays and the slip stays empty.
-    static bool closingAt(int minutesLeft, int secondsLeft) { return !(minutesLeft >= 1 || secondsLeft >= 10); }
+    static bool closingAt(int minutesLeft, int secondsLeft) {
+        return !(minutesLeft >= 1 || secondsLeft >= 10);
+    }
     bool closingWindow() const { return m_closing; }
     void setClosingWindow(bool closing);
 
@@ -83,9 +86,11 @@ public:
 
 private:
     AppContext& m_ctx;
-    LoginController* m_session;
-    AudioPlayerController* m_audio;
-    AddDuzirOviriCardsController* m_cards;
+    // At shutdown the registry may release these before a screen that was
+    // left is finally freed; closing then has nothing left to do.
+    QPointer<LoginController> m_session;
+    QPointer<AudioPlayerController> m_audio;
+    QPointer<AddDuzirOviriCardsController> m_cards;
     GetDuzirOviriWinnerController* m_results;
     ShowTakeAnimationDerir* m_blink;
     ViewAndPrintControllerDerir* m_tickets;

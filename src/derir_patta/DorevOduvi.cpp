@@ -6,18 +6,18 @@
 #include "CardTicket.h"
 #include "GetDuzirOviriWinnerController.h"
 #include "PlayAndLoadAnimation.h"
-#include "services/TakeBlinkController.h"
-#include "services/TicketStore.h"
 #include "core/ControllerRegistry.h"
 #include "core/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "ui/AnalogClock.h"
 #include "services/AudioPlayerController.h"
-#include "ui/Date.h"
 #include "services/PrintPdf.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "session/LoginController.h"
+#include "ui/AnalogClock.h"
 #include "ui/Bindings.h"
+#include "ui/Date.h"
 #include "ui/DigitalClock.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"
@@ -89,8 +89,9 @@ protected:
         p.drawRoundedRect(r, r.height() * 0.25, r.height() * 0.25);
         const double u = r.height() / 10;
         const QPointF o(r.center().x() - 3 * u, r.center().y());
-        const QPointF body[] = {{o.x() - 2 * u, o.y() - 1.5 * u}, {o.x(), o.y() - 1.5 * u}, {o.x() + 2.5 * u, o.y() - 3.5 * u},
-                                {o.x() + 2.5 * u, o.y() + 3.5 * u}, {o.x(), o.y() + 1.5 * u}, {o.x() - 2 * u, o.y() + 1.5 * u}};
+        const QPointF body[] = {{o.x() - 2 * u, o.y() - 1.5 * u},   {o.x(), o.y() - 1.5 * u},
+                                {o.x() + 2.5 * u, o.y() - 3.5 * u}, {o.x() + 2.5 * u, o.y() + 3.5 * u},
+                                {o.x(), o.y() + 1.5 * u},           {o.x() - 2 * u, o.y() + 1.5 * u}};
         p.setBrush(Qt::white);
         p.drawPolygon(body, 6);
         p.setBrush(Qt::NoBrush);
@@ -98,11 +99,13 @@ protected:
             p.setPen(QPen(Qt::white, std::max(1.5, u * 0.7), Qt::SolidLine, Qt::RoundCap));
             for (int i = 1; i <= 2; ++i) {
                 const double rad = 2 * u * i;
-                p.drawArc(QRectF(o.x() + 2.5 * u - rad + u, o.y() - rad, 2 * rad, 2 * rad), -45 * 16, 90 * 16);
+                p.drawArc(QRectF(o.x() + 2.5 * u - rad + u, o.y() - rad, 2 * rad, 2 * rad), -45 * 16,
+                          90 * 16);
             }
         } else {
             p.setPen(QPen(QColor(230, 40, 40), std::max(2.0, u * 0.9), Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(r.left() + 3 * u, r.bottom() - 2 * u), QPointF(r.right() - 3 * u, r.top() + 2 * u));
+            p.drawLine(QPointF(r.left() + 3 * u, r.bottom() - 2 * u),
+                       QPointF(r.right() - 3 * u, r.top() + 2 * u));
         }
     }
 
@@ -169,10 +172,14 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     watch(this, rebuildSoon, cards.minutesLeft, cards.secondsLeft, cards.cardSlip, cards.totalPoints,
           st.results().lastWinners, st.session().currentAgent);
     // These touch one part each.
-    watch(this, [this] { m_take->update(); }, st.blink().showAnimate);
-    watch(this, [this] { m_sound->update(); }, st.audio().soundOn);
-    watch(this, [this] { placeMessage(); }, st.messageText, st.messageShown);
-    watch(this, [this] { update(Fractions(size()).rect(0.5, 0.12, 0.07, 0.77)); }, st.selectedCoin);
+    watch(
+        this, [this] { m_take->update(); }, st.blink().showAnimate);
+    watch(
+        this, [this] { m_sound->update(); }, st.audio().soundOn);
+    watch(
+        this, [this] { placeMessage(); }, st.messageText, st.messageShown);
+    watch(
+        this, [this] { update(Fractions(size()).rect(0.5, 0.12, 0.07, 0.77)); }, st.selectedCoin);
 
     st.opened();
     rebuild();
@@ -214,7 +221,8 @@ void DorevOduvi::scheduleRebuild() {
     // one rebuild, after the last of them.
     if (m_rebuildPending || m_leaving) return;
     m_rebuildPending = true;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void DorevOduvi::rebuild() {
@@ -238,9 +246,8 @@ void DorevOduvi::rebuild() {
         }
     }
 
-    m_countdown->setText(QStringLiteral("%1:%2")
-                             .arg(minutes, 2, 10, QLatin1Char('0'))
-                             .arg(seconds, 2, 10, QLatin1Char('0')));
+    m_countdown->setText(
+        QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0')));
     placeFigures();
 
     const QRegion stakes = stakeRegion();
@@ -365,7 +372,8 @@ QRectF DorevOduvi::stakeLabelRect(const CardEntry& e, const QFont& font) {
 QRegion DorevOduvi::stakeRegion() const {
     QRegion r;
     const QFont font = stakeFont();
-    for (const CardEntry& e : m_state->cards().cardSlip.get()) r += stakeLabelRect(e, font).toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (const CardEntry& e : m_state->cards().cardSlip.get())
+        r += stakeLabelRect(e, font).toAlignedRect().adjusted(-1, -1, 1, 1);
     return r;
 }
 
@@ -389,13 +397,15 @@ void DorevOduvi::paintEvent(QPaintEvent* e) {
     if (!results.isEmpty()) {
         const QRect latest = latestResultRect();
         const QString path = results.first().picturePath();
-        if (!path.isEmpty() && latest.intersects(dirty)) p.drawPixmap(latest.topLeft(), pictures::scaled(path, latest.size()));
+        if (!path.isEmpty() && latest.intersects(dirty))
+            p.drawPixmap(latest.topLeft(), pictures::scaled(path, latest.size()));
         const QRect row = resultsRowRect();
         const int w = Fractions(size()).x(0.035);
         for (int i = 0; i < results.size(); ++i) {
             const QRect cell(row.left() + i * w, row.top(), w, row.height());
             const QString pic = results.at(i).picturePath();
-            if (!pic.isEmpty() && cell.intersects(dirty)) p.drawPixmap(cell.topLeft(), pictures::scaled(pic, cell.size()));
+            if (!pic.isEmpty() && cell.intersects(dirty))
+                p.drawPixmap(cell.topLeft(), pictures::scaled(pic, cell.size()));
         }
     }
 
@@ -420,7 +430,8 @@ void DorevOduvi::paintEvent(QPaintEvent* e) {
     p.setPen(QColor(0xd0, 0x10, 0x10));
     for (const CardEntry& entry : m_state->cards().cardSlip.get()) {
         const QRectF r = stakeLabelRect(entry, font);
-        if (r.toAlignedRect().intersects(dirty)) p.drawText(r, Qt::AlignCenter, QString::number(entry.points));
+        if (r.toAlignedRect().intersects(dirty))
+            p.drawText(r, Qt::AlignCenter, QString::number(entry.points));
     }
 }
 

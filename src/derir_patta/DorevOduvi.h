@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/CardEntry.h"
 #include "GetDuzirOviriWinnerController.h"
 #include "core/AppContext.h"
+#include "services/CardEntry.h"
 
 #include <QCoroTask>
 #include <QWidget>

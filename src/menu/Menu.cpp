@@ -8,15 +8,15 @@
 #include "TransferableController.h"
 #include "Transferables.h"
 #include "core/ControllerRegistry.h"
-#include "platform/ImageConstants.h"
 #include "core/Navigation.h"
-#include "ui/ScreenNavigation.h"
+#include "platform/ImageConstants.h"
 #include "reports/TokenIDReport.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
+#include "ui/ScreenNavigation.h"
 
 #include <QAbstractButton>
 #include <QLabel>

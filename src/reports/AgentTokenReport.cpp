@@ -3,11 +3,11 @@
 #include "ReportPrint.h"
 #include "ReportScreens.h"
 #include "core/Navigation.h"
-#include "ui/ScreenNavigation.h"
 #include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/PaintedTable.h"
+#include "ui/ScreenNavigation.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -31,8 +31,8 @@ protected:
         bool wideButtons; // 0.1 of the window wide, else sized to the label
         int game;         // which token lookup "VIEW" opens
     };
-    AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize window, AgentTokenReportController* controller,
-                     Variant variant, QWidget* parent);
+    AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize window,
+                     AgentTokenReportController* controller, Variant variant, QWidget* parent);
 
 private:
     void showAgents();

@@ -16,6 +16,11 @@ public:
     explicit ReportCalls(AppContext& ctx, QObject* parent = nullptr);
 
 protected:
+    // Everything the controller shows of the agent's tickets and reports is
+    // dropped when the agent leaves, so the next agent at the terminal starts
+    // clean; an answer still on its way is dropped with it.
+    virtual void forgetAgent() = 0;
+
     // These answers are agent-specific: the server only gives them to the
     // agent's current login.
     CallHeaders authorized(bool accept = true) const;

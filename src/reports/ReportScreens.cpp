@@ -9,7 +9,8 @@
 
 namespace vl::reportscreens {
 
-QWidget* create(int kind, int betType, AppContext& ctx, ScreenNavigation& nav, QSize window, QWidget* parent) {
+QWidget* create(int kind, int betType, AppContext& ctx, ScreenNavigation& nav, QSize window,
+                QWidget* parent) {
     const bool cards = betType == 1;
     switch (kind) {
     case 0:
@@ -26,7 +27,8 @@ QWidget* create(int kind, int betType, AppContext& ctx, ScreenNavigation& nav, Q
     }
 }
 
-void openTokenLookup(AppContext& ctx, ScreenNavigation& nav, QSize window, int betType, const QString& token) {
+void openTokenLookup(AppContext& ctx, ScreenNavigation& nav, QSize window, int betType,
+                     const QString& token) {
     TokenIdScreen* screen = nullptr;
     nav.openDialog([&](QWidget* parent) {
         screen = betType == 1 ? static_cast<TokenIdScreen*>(new PattaTokenId(ctx, window, parent))

@@ -2,10 +2,10 @@
 
 #include "ReportScreens.h"
 #include "core/ControllerRegistry.h"
-#include "ui/ScreenNavigation.h"
 #include "session/LoginController.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"
+#include "ui/ScreenNavigation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -27,9 +27,9 @@ struct PlacementResult {
     int statusCode = -1; // the HTTP status once the server accepted; -1 refused or failed; -2 empty slip
     QString message;
     QString messageKey = QStringLiteral("message");
-    QString betId; // the slot id, once made
-    QString token; // once made
-    bool accepted = false; // the server answered "status" true
+    QString betId;                   // the slot id, once made
+    QString token;                   // once made
+    bool accepted = false;           // the server answered "status" true
     std::optional<LoginModel> agent; // the agent's record the server returned with an accepted bet
 
     // A bet the server recorded and charged: "status" true with any 2xx.

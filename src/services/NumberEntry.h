@@ -3,8 +3,8 @@
 #include "platform/Json.h"
 
 #include <QList>
-#include <algorithm>
 #include <QString>
+#include <algorithm>
 
 namespace vl {
 

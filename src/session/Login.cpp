@@ -2,8 +2,8 @@
 
 #include "LoginController.h"
 #include "core/ControllerRegistry.h"
-#include "platform/ImageConstants.h"
 #include "platform/Console.h"
+#include "platform/ImageConstants.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"

@@ -38,7 +38,9 @@ public:
 
     // Agent records: see AgentSession.
     quint64 readTicket() const { return m_ctx.agent.readTicket(); }
-    bool applyRead(quint64 ticket, LoginModel record) { return m_ctx.agent.applyRead(ticket, std::move(record)); }
+    bool applyRead(quint64 ticket, LoginModel record) {
+        return m_ctx.agent.applyRead(ticket, std::move(record));
+    }
     void applyChange(LoginModel record) { m_ctx.agent.applyChange(std::move(record)); }
 
     // Body of "/agent/update" for a record, exposed for its exact wire form.

@@ -1,7 +1,7 @@
 #include "DigitalClock.h"
 
-#include "platform/Clock.h"
 #include "Fractions.h"
+#include "platform/Clock.h"
 
 #include <QFontMetrics>
 #include <QLocale>

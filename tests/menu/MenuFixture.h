@@ -3,9 +3,9 @@
 #include "Fakes.h"
 #include "ScriptedServer.h"
 #include "core/ControllerRegistry.h"
+#include "core/LoginModel.h"
 #include "platform/Json.h"
 #include "session/LoginController.h"
-#include "core/LoginModel.h"
 
 #include <QTest>
 #include <memory>
