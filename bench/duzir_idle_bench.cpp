@@ -7,9 +7,9 @@
 //   velvet-lantern-duzir-idle-bench [seconds]
 #include "Agents.h"
 #include "ScriptedServer.h"
-#include "app/ImageConstants.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
+#include "platform/ImageConstants.h"
 #include "services/AudioPlayerController.h"
 #include "session/LoginController.h"
 #include "ui/Pictures.h"
@@ -29,7 +29,8 @@ namespace {
 double cpuSeconds() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs the event loop for `seconds` after a warm-up; prints the share of one
@@ -64,7 +65,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        p.drawPixmap(e->rect(), vl::pictures::scaled(QStringLiteral("assets/img/BackPatti.png"), size()), e->rect());
+        p.drawPixmap(e->rect(), vl::pictures::scaled(QStringLiteral("assets/img/BackPatti.png"), size()),
+                     e->rect());
     }
 
 private:
@@ -114,10 +116,12 @@ int main(int argc, char* argv[]) {
     if (argc >= 4 && QByteArray(argv[1]) == "--child")
         return child(argc, argv, QString::fromLatin1(argv[2]), atoi(argv[3]));
 
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QCoreApplication app(argc, argv);
     const int seconds = argc >= 2 ? std::max(1, atoi(argv[1])) : 60;
-    std::printf("idle CPU over %d s, %% of one core (platform %s)\n", seconds, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("idle CPU over %d s, %% of one core (platform %s)\n", seconds,
+                qgetenv("QT_QPA_PLATFORM").constData());
     const struct {
         const char* mode;
         const char* label;

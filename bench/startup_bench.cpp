@@ -4,10 +4,10 @@
 // median time of a full repaint of the login screen.
 //
 //   velvet-lantern-startup-bench [runs]
-#include "app/ImageConstants.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
 #include "platform/Assets.h"
+#include "platform/ImageConstants.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -69,7 +69,8 @@ public:
 // the first paint has warmed the picture cache.
 int repaint(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    vl::MyApp root({QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/user")), nullptr, nullptr, false, nullptr});
+    vl::MyApp root(
+        {QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/user")), nullptr, nullptr, false, nullptr});
     root.resize(1920, 1080);
     root.show();
     QImage frame(root.size(), QImage::Format_ARGB32_Premultiplied);

@@ -11,12 +11,12 @@
 #include "Agents.h"
 #include "ScriptedServer.h"
 #include "TestApp.h"
+#include "core/LoginModel.h"
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberTicket.h"
 #include "derir100/Vavaz100UR.h"
 #include "platform/Json.h"
 #include "services/PrintPdf.h"
-#include "session/LoginModel.h"
 #include "ui/Pictures.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // The agent record as every answer brings it: read, or fail with ReadError;
 // a record that reads holds only numbers the client may cut to integers.
+#include "core/LoginModel.h"
 #include "platform/Limits.h"
-#include "session/LoginModel.h"
 
 #include <QByteArray>
 #include <cmath>

@@ -1,7 +1,8 @@
 #include "AppRoutes.h"
 
-#include "Navigation.h"
+#include "GameControllers.h"
 #include "Navigator.h"
+#include "core/Navigation.h"
 #include "derir100/Vavaz100UR.h"
 #include "derir_patta/DorevOduvi.h"
 #include "menu/Menu.h"
@@ -21,7 +22,11 @@ QWidget* AppRoutes::build(const QString& route, AppContext& ctx, Navigator& nav,
         QObject::connect(login, &Login::closeRequested, qApp, [] { QCoreApplication::exit(0); });
         return login;
     }
-    if (route == routes::menu) return new Menu(ctx, nav, parent);
+    if (route == routes::menu) {
+        // The menu brings both games into being.
+        registerGameControllers(ctx);
+        return new Menu(ctx, nav, parent);
+    }
     if (route == routes::duzirOviri) return new DorevOduvi(ctx, parent);
     if (route == routes::vavaz100) return new Vavaz100UR(ctx, parent);
     qFatal("unknown route");

@@ -1,6 +1,6 @@
 #include "Lifecycle.h"
 
-#include "ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "services/AudioPlayerController.h"
 #include "session/LoginController.h"
 

@@ -3,9 +3,9 @@
 #include "AppRoutes.h"
 #include "Navigator.h"
 #include "platform/Console.h"
+#include "platform/Limits.h"
 #include "platform/Notices.h"
 #include "platform/QtPrintService.h"
-#include "platform/Limits.h"
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
 #include "ui/NoticeBanner.h"
@@ -48,8 +48,8 @@ MyApp::MyApp(Options o, QWidget* parent)
             return AppRoutes::build(route, *m_ctx, *m_nav, parent);
         },
         this);
-    m_ctx = std::make_unique<AppContext>(AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds,
-                                                   *m_printer, *m_notices});
+    m_ctx = std::make_unique<AppContext>(
+        AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds, *m_printer, *m_notices, m_agent});
     m_lifecycle = std::make_unique<Lifecycle>(*m_ctx);
     m_notice = new NoticeBanner(*m_notices, *m_clock, this);
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "AppContext.h"
-#include "ControllerRegistry.h"
 #include "Lifecycle.h"
+#include "core/AgentSession.h"
+#include "core/AppContext.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Clock.h"
 
 #include <QUrl>
@@ -37,6 +38,7 @@ public:
     AppContext& context() { return *m_ctx; }
     Navigator& navigator() { return *m_nav; }
     ControllerRegistry& registry() { return m_registry; }
+    AgentSession& agent() { return m_agent; }
     ServerClient& server() { return *m_server; }
     NoticeBanner& notice() { return *m_notice; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
@@ -48,6 +50,8 @@ protected:
 private:
     void setPaused(bool paused);
 
+    // The agent's record outlives every controller that reads it.
+    AgentSession m_agent;
     ControllerRegistry m_registry;
     std::shared_ptr<SoundPlayerFactory> m_sounds;
     std::shared_ptr<Clock> m_clock;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ControllerRegistry.h"
-#include "Navigation.h"
+#include "core/ControllerRegistry.h"
+#include "ui/ScreenNavigation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,11 +16,10 @@ class DialogOverlay;
 // Named routes stacked inside one host widget, and modal dialogs drawn over
 // the current screen. Keeps the registry told which route is current,
 // removed and disposed.
-class Navigator : public QObject, public Navigation {
+class Navigator : public QObject, public ScreenNavigation {
     Q_OBJECT
 public:
     using ScreenFactory = std::function<QWidget*(const QString& route, QWidget* parent)>;
-    using PanelFactory = std::function<QWidget*(QWidget* parent)>;
 
     Navigator(QWidget* host, ControllerRegistry& registry, ScreenFactory factory, QObject* parent = nullptr);
     ~Navigator() override;
@@ -29,9 +28,7 @@ public:
     void replaceAll(const QString& route) override;
     void back() override;
 
-    // A modal dialog over the current screen; Esc, back or a click outside
-    // the panel closes it.
-    void openDialog(const PanelFactory& makePanel);
+    void openDialog(const PanelFactory& makePanel) override;
 
     QWidget* topWidget() const;
     QString topRoute() const;

@@ -1,7 +1,8 @@
 #include "AddNumbersController.h"
 
 #include "GetWinnerController.h"
-#include "app/ControllerRegistry.h"
+#include "core/AgentSession.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "session/LoginController.h"
@@ -25,6 +26,8 @@ AddNumbersController::AddNumbersController(AppContext& ctx, QObject* parent)
     : CountdownController(ctx.clock, Style{true, QStringLiteral("Timer called")}, parent)
     , m_session(ctx.registry.find<LoginController>())
     , m_results(ctx.registry.find<GetWinnerController>()) {
+    // Once started the countdown runs until the agent leaves.
+    connect(&ctx.agent, &AgentSession::ended, this, [this] { clearTimer(); });
 }
 
 void AddNumbersController::replaceSlip(NumberSlip slip) {

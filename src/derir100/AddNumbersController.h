@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NumberEntry.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "services/CountdownController.h"
+#include "services/NumberEntry.h"
 
 #include <QPointer>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "GetWinnerController.h"
 
 #include "NumberResults.h"
-#include "ShowTakeAnimation.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
+#include "services/TakeBlinkController.h"
 #include "services/WinnerRequests.h"
 #include "session/LoginController.h"
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/Controller.h"
+#include "core/AppContext.h"
+#include "core/Controller.h"
 #include "platform/Json.h"
 #include "platform/Observable.h"
+#include "services/TakeBlinkController.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -12,7 +13,6 @@
 namespace vl {
 
 class LoginController;
-class ShowTakeAnimation;
 
 // The number game's last results and the agent's winnings waiting to be
 // taken.

@@ -2,11 +2,8 @@
 
 #include "AddNumbersController.h"
 #include "GetWinnerController.h"
-#include "PlaceBetController.h"
-#include "ShowTakeAnimation.h"
-#include "ViewAndPrintController.h"
-#include "app/ControllerRegistry.h"
-#include "app/Navigation.h"
+#include "core/ControllerRegistry.h"
+#include "core/Navigation.h"
 #include "platform/Clock.h"
 #include "services/AudioPlayerController.h"
 #include "session/LoginController.h"
@@ -23,11 +20,13 @@ NumberScreenState::NumberScreenState(AppContext& ctx, QObject* parent)
     , m_ctx(ctx)
     , m_session(ctx.registry.find<LoginController>())
     , m_slip(ctx.registry.find<AddNumbersController>())
-    , m_placer(ctx.registry.find<PlaceBetController>())
     , m_results(ctx.registry.find<GetWinnerController>())
     , m_blink(ctx.registry.find<ShowTakeAnimation>())
     , m_tickets(ctx.registry.find<ViewAndPrintController>())
-    , m_clockTimer(ctx.clock.createTicker(this)) {
+    , m_clockTimer(ctx.clock.createTicker(this))
+    , m_flow(ctx, betRules(),
+             {[this](const QString& text) { showSuccessMessage(text); }, [this] { m_slip->clear(false); }},
+             this) {
     connect(m_clockTimer, &Ticker::timeout, this, [this] { audio().clock(); });
 }
 
@@ -101,49 +100,37 @@ void NumberScreenState::view() {
 }
 
 void NumberScreenState::take() {
-    m_session->takeCoinBalance(0);
+    m_session->takeCoinBalance(Game::Zozuv100);
 }
 
-std::optional<NumberSlip> NumberScreenState::ticketToPrint() {
+BetRules NumberScreenState::betRules() {
+    BetRules r;
+    r.game = Game::Zozuv100;
+    r.noSlipText = QStringLiteral("Please select a number");
+    r.notPlacedText = QStringLiteral("Bet Coul not be placed");
+    r.placement.betType = wireNumber(Game::Zozuv100);
+    r.placement.emptyKey = QStringLiteral("messaage");
+    r.placement.emptyText = QStringLiteral("Please Select a number");
+    r.placement.failureText = QStringLiteral("Error placing bet ");
+    return r;
+}
+
+QString NumberScreenState::ticketToken() const {
+    return m_tickets->mark.get().token;
+}
+
+std::optional<NumberScreenState::Printable> NumberScreenState::ticketToPrint() {
     if (m_tickets->printList.get().isEmpty()) {
         showSuccessMessage(QStringLiteral("Please place bet to print"));
         return std::nullopt;
     }
-    return m_tickets->sortPrintList();
+    // Kept sorted, as the ticket shows it.
+    m_tickets->printList.set(sortedForTicket(m_tickets->printList.get()));
+    return Printable{m_tickets->printList.get(), m_tickets->mark.get()};
 }
 
 QCoro::Task<> NumberScreenState::betOk() {
-    if (placing.get()) co_return; // a double press must not place the slip twice
-    const NumberSlip entries = m_slip->combinations.get();
-    if (entries.isEmpty()) {
-        showSuccessMessage(QStringLiteral("Please select a number"));
-        co_return;
-    }
-    if (m_session->currentAgent.get().derirAmountWon != 0) {
-        showSuccessMessage(QStringLiteral("Please take your winning"));
-        co_return;
-    }
-    QPointer self(this);
-    QPointer<AddNumbersController> slip(m_slip);
-    QPointer<ViewAndPrintController> tickets(m_tickets);
-    placing.set(true);
-    const PlacementResult result = co_await m_placer->betOkay(entries);
-    if (!self) co_return;
-    placing.set(false);
-    audio().bet();
-    if (result.placed()) {
-        showSuccessMessage(QStringLiteral("Bet Placed Successfully"));
-        if (tickets) {
-            tickets->addToPrintList(entries);
-            tickets->addToViewList(entries);
-        }
-        ticketToken.set(result.token);
-    } else if (result.statusCode == -1) {
-        showSuccessMessage(result.message);
-    } else {
-        showSuccessMessage(QStringLiteral("Bet Coul not be placed"));
-    }
-    if (slip) slip->clear(false);
+    return m_flow.betOk(m_slip->combinations.get(), *m_tickets);
 }
 
 void NumberScreenState::showCMJMDialog(bool show) {

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "NumberEntry.h"
 #include "NumberMakerForm.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/Observable.h"
+#include "services/BetFlow.h"
+#include "services/NumberEntry.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -15,15 +18,12 @@ class AddNumbersController;
 class AudioPlayerController;
 class GetWinnerController;
 class LoginController;
-class PlaceBetController;
-class ShowTakeAnimation;
 class Ticker;
-class ViewAndPrintController;
 
 // The number game screen apart from its widgets: its own short-lived state
-// (chip, message line, ticket id, maker dialog), what its buttons do, and
-// the figures it shows. The screen owns one while it is open; messages of
-// answers that arrive after it is gone are dropped with it.
+// (chip, message line, maker dialog), what its buttons do, and the figures it
+// shows. The screen owns one while it is open; messages of answers that
+// arrive after it is gone are dropped with it, the ticket is not.
 class NumberScreenState : public QObject {
     Q_OBJECT
 public:
@@ -34,10 +34,13 @@ public:
     Observable<QString> selectedCoin{QStringLiteral("1")};
     Observable<bool> messageShown{false};
     Observable<QString> messageText;
-    Observable<QString> ticketToken;
-    // A placement waits for its answer; Bet OK is ignored meanwhile.
-    Observable<bool> placing{false};
     NumberMakerForm maker;
+
+    static BetRules betRules();
+    // A placement waits for its answer; Bet OK is ignored meanwhile.
+    Observable<bool>& placing() { return m_flow.placing; }
+    // The ID of the last ticket placed in this game for the agent.
+    QString ticketToken() const;
 
     void showSuccessMessage(const QString& text);
 
@@ -58,8 +61,13 @@ public:
     void view();
     void take();
     QCoro::Task<> betOk();
-    // The entries to print, sorted, or none (with the message) before any bet.
-    std::optional<NumberSlip> ticketToPrint();
+    // The ticket to print, its entries sorted, or none (with the message)
+    // before any bet.
+    struct Printable {
+        NumberSlip entries;
+        TicketMark mark;
+    };
+    std::optional<Printable> ticketToPrint();
 
     // CM/JM toggles the dialog; showing it starts with empty fields.
     void toggleMakerDialog() { showCMJMDialog(!showMakerDialog.get()); }
@@ -83,11 +91,11 @@ private:
     AppContext& m_ctx;
     LoginController* m_session;
     AddNumbersController* m_slip;
-    PlaceBetController* m_placer;
     GetWinnerController* m_results;
     ShowTakeAnimation* m_blink;
     ViewAndPrintController* m_tickets;
     Ticker* m_clockTimer;
+    BetFlow m_flow;
 };
 
 } // namespace vl

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "derir100/NumberEntry.h"
+#include "services/NumberEntry.h"
 #include "services/PdfPage.h"
 
 #include <QDateTime>

@@ -7,10 +7,10 @@
 #include "NumberBoard.h"
 #include "NumberScreenState.h"
 #include "NumberTicket.h"
-#include "ShowTakeAnimation.h"
-#include "ViewAndPrintController.h"
 #include "services/AudioPlayerController.h"
 #include "services/PrintPdf.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
@@ -197,7 +197,7 @@ Vavaz100UR::Vavaz100UR(AppContext& ctx, QWidget* parent)
     connect(m_view, &QAbstractButton::clicked, this, [&s] { s.view(); });
     connect(m_sound, &QAbstractButton::clicked, this, [&s] { s.audio().toggleSoundValue(); });
     connect(m_print, &QAbstractButton::clicked, this, [this] {
-        if (auto entries = m_state->ticketToPrint()) printWidget(*entries, m_state->ticketToken.get());
+        if (auto ticket = m_state->ticketToPrint()) printWidget(ticket->entries, ticket->mark.token);
     });
 
     AddNumbersController& slip = s.slip();
@@ -248,7 +248,7 @@ QStringList Vavaz100UR::lastWinnerTexts() const {
 }
 
 QCoro::Task<QString> Vavaz100UR::printWidget(NumberSlip entries, QString ticketId) {
-    ViewAndPrintController::sortForTicket(entries);
+    entries = sortedForTicket(std::move(entries));
     // Nothing of the screen is touched once the print is under way: it may
     // close while the dialog is open.
     AppContext& ctx = m_ctx;

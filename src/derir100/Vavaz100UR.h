@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NumberEntry.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
+#include "services/NumberEntry.h"
 
 #include <QCoroTask>
 #include <QHash>

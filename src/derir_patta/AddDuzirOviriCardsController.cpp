@@ -1,7 +1,8 @@
 #include "AddDuzirOviriCardsController.h"
 
 #include "GetDuzirOviriWinnerController.h"
-#include "app/ControllerRegistry.h"
+#include "core/AgentSession.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
 #include "session/LoginController.h"
 
@@ -11,10 +12,13 @@ AddDuzirOviriCardsController::AddDuzirOviriCardsController(AppContext& ctx, QObj
     : CountdownController(ctx.clock, Style{false, QString()}, parent)
     , m_session(ctx.registry.find<LoginController>())
     , m_results(ctx.registry.find<GetDuzirOviriWinnerController>()) {
+    // Once started the countdown runs until the agent leaves.
+    connect(&ctx.agent, &AgentSession::ended, this, [this] { clearTimer(); });
 }
 
 cardslip::Stake AddDuzirOviriCardsController::addSelectedCardValueToList(qint64 points, double x, double y,
-                                                                         int cardNumber, const QString& family) {
+                                                                         int cardNumber,
+                                                                         const QString& family) {
     if (points == 0) return cardslip::Stake::Ignored;
     CardSlip slip = cardSlip.get();
     if (viewingLastBet.get()) {

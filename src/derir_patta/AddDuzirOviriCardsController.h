@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CardEntry.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/Observable.h"
+#include "services/CardEntry.h"
 #include "services/CountdownController.h"
 
 #include <QPointer>

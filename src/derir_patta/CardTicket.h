@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardEntry.h"
+#include "services/CardEntry.h"
 #include "services/PdfPage.h"
 
 #include <QDateTime>

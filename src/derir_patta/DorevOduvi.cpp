@@ -2,22 +2,23 @@
 
 #include "AddDuzirOviriCardsController.h"
 #include "CardBoard.h"
+#include "CardScreenState.h"
 #include "CardTicket.h"
 #include "GetDuzirOviriWinnerController.h"
-#include "PlaceDuzirOviriBetController.h"
 #include "PlayAndLoadAnimation.h"
-#include "ShowTakeAnimationDerir.h"
-#include "ViewAndPrintControllerDerir.h"
-#include "app/ControllerRegistry.h"
-#include "app/Navigation.h"
+#include "core/ControllerRegistry.h"
+#include "core/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "services/AnalogClock.h"
 #include "services/AudioPlayerController.h"
-#include "services/Date.h"
 #include "services/PrintPdf.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "session/LoginController.h"
+#include "ui/AnalogClock.h"
 #include "ui/Bindings.h"
+#include "ui/Date.h"
+#include "ui/DigitalClock.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
@@ -88,8 +89,9 @@ protected:
         p.drawRoundedRect(r, r.height() * 0.25, r.height() * 0.25);
         const double u = r.height() / 10;
         const QPointF o(r.center().x() - 3 * u, r.center().y());
-        const QPointF body[] = {{o.x() - 2 * u, o.y() - 1.5 * u}, {o.x(), o.y() - 1.5 * u}, {o.x() + 2.5 * u, o.y() - 3.5 * u},
-                                {o.x() + 2.5 * u, o.y() + 3.5 * u}, {o.x(), o.y() + 1.5 * u}, {o.x() - 2 * u, o.y() + 1.5 * u}};
+        const QPointF body[] = {{o.x() - 2 * u, o.y() - 1.5 * u},   {o.x(), o.y() - 1.5 * u},
+                                {o.x() + 2.5 * u, o.y() - 3.5 * u}, {o.x() + 2.5 * u, o.y() + 3.5 * u},
+                                {o.x(), o.y() + 1.5 * u},           {o.x() - 2 * u, o.y() + 1.5 * u}};
         p.setBrush(Qt::white);
         p.drawPolygon(body, 6);
         p.setBrush(Qt::NoBrush);
@@ -97,11 +99,13 @@ protected:
             p.setPen(QPen(Qt::white, std::max(1.5, u * 0.7), Qt::SolidLine, Qt::RoundCap));
             for (int i = 1; i <= 2; ++i) {
                 const double rad = 2 * u * i;
-                p.drawArc(QRectF(o.x() + 2.5 * u - rad + u, o.y() - rad, 2 * rad, 2 * rad), -45 * 16, 90 * 16);
+                p.drawArc(QRectF(o.x() + 2.5 * u - rad + u, o.y() - rad, 2 * rad, 2 * rad), -45 * 16,
+                          90 * 16);
             }
         } else {
             p.setPen(QPen(QColor(230, 40, 40), std::max(2.0, u * 0.9), Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(r.left() + 3 * u, r.bottom() - 2 * u), QPointF(r.right() - 3 * u, r.top() + 2 * u));
+            p.drawLine(QPointF(r.left() + 3 * u, r.bottom() - 2 * u),
+                       QPointF(r.right() - 3 * u, r.top() + 2 * u));
         }
     }
 
@@ -130,13 +134,7 @@ QLabel* figure(const char* name, QWidget* parent) {
 DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     : QWidget(parent)
     , m_ctx(ctx)
-    , m_session(ctx.registry.find<LoginController>())
-    , m_audio(ctx.registry.find<AudioPlayerController>())
-    , m_blink(ctx.registry.find<ShowTakeAnimationDerir>())
-    , m_results(ctx.registry.find<GetDuzirOviriWinnerController>())
-    , m_cards(ctx.registry.find<AddDuzirOviriCardsController>())
-    , m_bet(ctx.registry.find<PlaceDuzirOviriBetController>())
-    , m_tickets(ctx.registry.find<ViewAndPrintControllerDerir>())
+    , m_state(new CardScreenState(ctx, this))
     , m_countdown(figure("countdown", this))
     , m_balance(figure("balance", this))
     , m_winnings(figure("winnings", this))
@@ -146,9 +144,9 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     , m_cancel(new ImageButton(cancelImg, this))
     , m_exit(new ImageButton(exitImg, this))
     , m_view(wordButton(QStringLiteral("View"), this))
-    , m_sound(new SoundButton(*m_audio, this))
+    , m_sound(new SoundButton(m_state->audio(), this))
     , m_print(wordButton(QStringLiteral("Print"), this))
-    , m_take(new TakeButton(*m_blink, this)) {
+    , m_take(new TakeButton(m_state->blink(), this)) {
     setObjectName(QStringLiteral("DorevOduvi"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_close->setObjectName(QStringLiteral("close"));
@@ -160,61 +158,62 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     m_take->setObjectName(QStringLiteral("take"));
     m_message->hide();
 
-    connect(m_close, &QAbstractButton::clicked, this, [this] {
-        m_cards->clear(false);
-        m_ctx.navigation.back();
-    });
-    connect(m_exit, &QAbstractButton::clicked, this, [this] { m_ctx.navigation.back(); });
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
-        m_cards->clear(false);
-        m_audio->noselect();
-    });
-    connect(m_view, &QAbstractButton::clicked, this, [this] { viewLastBet(); });
+    CardScreenState& st = *m_state;
+    connect(m_close, &QAbstractButton::clicked, this, [&st] { st.closeScreen(); });
+    connect(m_exit, &QAbstractButton::clicked, this, [&st] { st.exitScreen(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [&st] { st.cancelAll(); });
+    connect(m_view, &QAbstractButton::clicked, this, [&st] { st.view(); });
     connect(m_print, &QAbstractButton::clicked, this, [this] { printLastBet(); });
-    connect(m_sound, &QAbstractButton::clicked, this, [this] { m_audio->toggleSoundValue(); });
-    connect(m_take, &QAbstractButton::clicked, this, [this] { m_session->takeCoinBalance(1); });
+    connect(m_sound, &QAbstractButton::clicked, this, [&st] { st.audio().toggleSoundValue(); });
+    connect(m_take, &QAbstractButton::clicked, this, [&st] { st.take(); });
 
+    AddDuzirOviriCardsController& cards = st.cards();
     auto rebuildSoon = [this] { scheduleRebuild(); };
-    watch(this, rebuildSoon, m_cards->minutesLeft, m_cards->secondsLeft, m_cards->cardSlip, m_cards->totalPoints,
-          m_results->lastWinners, m_session->currentAgent);
-    // These two touch one button each.
-    watch(this, [this] { m_take->update(); }, m_blink->showAnimate);
-    watch(this, [this] { m_sound->update(); }, m_audio->soundOn);
+    watch(this, rebuildSoon, cards.minutesLeft, cards.secondsLeft, cards.cardSlip, cards.totalPoints,
+          st.results().lastWinners, st.session().currentAgent);
+    // These touch one part each.
+    watch(
+        this, [this] { m_take->update(); }, st.blink().showAnimate);
+    watch(
+        this, [this] { m_sound->update(); }, st.audio().soundOn);
+    watch(
+        this, [this] { placeMessage(); }, st.messageText, st.messageShown);
+    watch(
+        this, [this] { update(Fractions(size()).rect(0.5, 0.12, 0.07, 0.77)); }, st.selectedCoin);
 
-    initialize();
+    st.opened();
+    rebuild();
 }
 
 DorevOduvi::~DorevOduvi() {
     m_leaving = true;
-    m_cards->clear(false);
-    stopCues();
-    m_session->inGame.set(false);
+    m_state->closed();
+}
+
+int DorevOduvi::selectedCoin() const {
+    return m_state->selectedCoin.get();
+}
+
+QString DorevOduvi::messageText() const {
+    return m_state->messageShown.get() ? m_state->messageText.get() : QString();
+}
+
+bool DorevOduvi::closingWindow() const {
+    return m_state->closingWindow();
+}
+
+bool DorevOduvi::placing() const {
+    return m_state->placing().get();
+}
+
+QString DorevOduvi::ticketToken() const {
+    return m_state->ticketToken();
 }
 
 void DorevOduvi::hideEvent(QHideEvent*) {
     // The screen is hidden as it goes and freed a moment later; its cues
     // stop now (the clocks and the cards stop themselves).
-    stopCues();
-}
-
-void DorevOduvi::stopCues() {
-    m_audio->stopNoselect();
-    m_audio->stopBet();
-    m_audio->stopTake();
-    m_audio->stopAnimate();
-}
-
-void DorevOduvi::initialize() {
-    m_session->checkToken();
-    m_session->inGame.set(true);
-    m_cards->screenOpened();
-    m_results->getWinnerAmount();
-    m_results->getLastWinners();
-    if (m_session->currentAgent.get().pattaAmountWon != 0) {
-        showSuccessMessage(QStringLiteral("Please take your winning"));
-        m_blink->changeShowAnimate();
-    }
-    rebuild();
+    m_state->stopCues();
 }
 
 void DorevOduvi::scheduleRebuild() {
@@ -222,20 +221,19 @@ void DorevOduvi::scheduleRebuild() {
     // one rebuild, after the last of them.
     if (m_rebuildPending || m_leaving) return;
     m_rebuildPending = true;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void DorevOduvi::rebuild() {
     m_rebuildPending = false;
-    const int minutes = m_cards->minutesLeft.get();
-    const int seconds = m_cards->secondsLeft.get();
-    const bool closing = !(minutes >= 1 || seconds >= 10);
-    if (closing) {
-        m_audio->startAnimate();
-        m_cards->clear(false);
-    }
-    if (closing != m_closingWindow) {
-        m_closingWindow = closing;
+    const AddDuzirOviriCardsController& cards = m_state->cards();
+    const int minutes = cards.minutesLeft.get();
+    const int seconds = cards.secondsLeft.get();
+    const bool closing = CardScreenState::closingAt(minutes, seconds);
+    const bool changed = closing != m_state->closingWindow();
+    m_state->setClosingWindow(closing);
+    if (changed) {
         if (closing) {
             m_animation = new PlayAndLoadAnimation(m_ctx, size(), this);
             const Fractions f(size());
@@ -248,9 +246,8 @@ void DorevOduvi::rebuild() {
         }
     }
 
-    m_countdown->setText(QStringLiteral("%1:%2")
-                             .arg(minutes, 2, 10, QLatin1Char('0'))
-                             .arg(seconds, 2, 10, QLatin1Char('0')));
+    m_countdown->setText(
+        QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0')));
     placeFigures();
 
     const QRegion stakes = stakeRegion();
@@ -258,7 +255,7 @@ void DorevOduvi::rebuild() {
         update(stakes.united(m_paintedStakes));
         m_paintedStakes = stakes;
     }
-    const QList<CardResult>& results = m_results->lastWinners.get();
+    const QList<CardResult>& results = m_state->results().lastWinners.get();
     if (results != m_shownResults) {
         update(latestResultRect().united(resultsRowRect()));
         m_shownResults = results;
@@ -267,12 +264,9 @@ void DorevOduvi::rebuild() {
 
 void DorevOduvi::placeFigures() {
     const Fractions f(size());
-    const LoginModel& agent = m_session->currentAgent.get();
-    const qint64 total = m_cards->totalPoints.get();
-    const qint64 balance = std::max<qint64>(0, qint64(std::trunc(agent.coinBalance - double(total))));
-    const QString balanceText = QString::number(balance);
-    const QString winText = QString::number(qint64(std::trunc(agent.pattaAmountWon)));
-    const QString totalText = QString::number(total);
+    const QString balanceText = m_state->balanceText();
+    const QString winText = m_state->winningsText();
+    const QString totalText = m_state->pointsTotalText();
     auto put = [](QLabel* label, const QString& text, QPoint at) {
         if (label->text() != text) {
             label->setText(text);
@@ -293,10 +287,13 @@ void DorevOduvi::placeFigures() {
 }
 
 void DorevOduvi::showSuccessMessage(const QString& text) {
-    m_messageText = text;
-    m_messageShown = true;
+    m_state->showSuccessMessage(text);
+}
+
+void DorevOduvi::placeMessage() {
+    if (!m_state->messageShown.get()) return;
     const Fractions f(size());
-    m_message->setText(text);
+    m_message->setText(m_state->messageText.get());
     m_message->adjustSize();
     m_message->move(f.x(0.45), f.H() - f.y(0.024) - m_message->height());
     m_message->show();
@@ -314,6 +311,10 @@ void DorevOduvi::layoutParts() {
     delete m_date;
     delete m_analog;
     m_date = new Date(m_ctx, A, W, H, this);
+    // The clock ticks with the clock cue.
+    AudioPlayerController* audio = &m_state->audio();
+    connect(m_date->digitalClock(), &DigitalClock::ticked, audio, [audio] { audio->clock(); });
+    connect(m_date->digitalClock(), &DigitalClock::silenced, audio, [audio] { audio->stopClock(); });
     // No narrower than the row needs, so the day never runs under the time.
     const QRect dateBox = f.rect(0.025, 0.05, 0.16, 0.1);
     m_date->setGeometry(dateBox.adjusted(0, 0, std::max(0, m_date->sizeHint().width() - dateBox.width()), 0));
@@ -352,7 +353,7 @@ void DorevOduvi::layoutParts() {
         m_animation->resize(PlayAndLoadAnimation::sizeFor(size()));
         m_animation->move(f.x(0.168), f.H() - f.y(0.09) - m_animation->height());
     }
-    if (m_messageShown) showSuccessMessage(m_messageText);
+    placeMessage();
     placeFigures();
     m_paintedStakes = stakeRegion();
     update();
@@ -371,7 +372,8 @@ QRectF DorevOduvi::stakeLabelRect(const CardEntry& e, const QFont& font) {
 QRegion DorevOduvi::stakeRegion() const {
     QRegion r;
     const QFont font = stakeFont();
-    for (const CardEntry& e : m_cards->cardSlip.get()) r += stakeLabelRect(e, font).toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (const CardEntry& e : m_state->cards().cardSlip.get())
+        r += stakeLabelRect(e, font).toAlignedRect().adjusted(-1, -1, 1, 1);
     return r;
 }
 
@@ -381,7 +383,7 @@ QRect DorevOduvi::latestResultRect() const {
 
 QRect DorevOduvi::resultsRowRect() const {
     const Fractions f(size());
-    const int n = int(m_results->lastWinners.get().size());
+    const int n = int(m_state->results().lastWinners.get().size());
     const int w = f.x(0.035), h = f.y(0.08);
     return {f.W() - f.x(0.15) - n * w, f.H() - h, n * w, h};
 }
@@ -391,17 +393,19 @@ void DorevOduvi::paintEvent(QPaintEvent* e) {
     const QRect dirty = e->rect();
     p.drawPixmap(dirty, pictures::scaled(boardImg, size()), dirty);
 
-    const QList<CardResult>& results = m_results->lastWinners.get();
+    const QList<CardResult>& results = m_state->results().lastWinners.get();
     if (!results.isEmpty()) {
         const QRect latest = latestResultRect();
         const QString path = results.first().picturePath();
-        if (!path.isEmpty() && latest.intersects(dirty)) p.drawPixmap(latest.topLeft(), pictures::scaled(path, latest.size()));
+        if (!path.isEmpty() && latest.intersects(dirty))
+            p.drawPixmap(latest.topLeft(), pictures::scaled(path, latest.size()));
         const QRect row = resultsRowRect();
         const int w = Fractions(size()).x(0.035);
         for (int i = 0; i < results.size(); ++i) {
             const QRect cell(row.left() + i * w, row.top(), w, row.height());
             const QString pic = results.at(i).picturePath();
-            if (!pic.isEmpty() && cell.intersects(dirty)) p.drawPixmap(cell.topLeft(), pictures::scaled(pic, cell.size()));
+            if (!pic.isEmpty() && cell.intersects(dirty))
+                p.drawPixmap(cell.topLeft(), pictures::scaled(pic, cell.size()));
         }
     }
 
@@ -411,7 +415,7 @@ void DorevOduvi::paintEvent(QPaintEvent* e) {
         static const double bandTops[] = {0.13, 0.23, 0.32, 0.42, 0.51, 0.61, 0.71, 0.80};
         static const double bandBottoms[] = {0.22, 0.31, 0.41, 0.50, 0.60, 0.70, 0.79, 0.88};
         for (size_t i = 0; i < CardBoard::chipValues.size(); ++i) {
-            if (CardBoard::chipValues[i] != m_selectedCoin) continue;
+            if (CardBoard::chipValues[i] != m_state->selectedCoin.get()) continue;
             const QRectF band(f.x(0.5), f.y(bandTops[i]), f.x(0.07), f.y(bandBottoms[i] - bandTops[i]));
             const double d = std::min(band.width(), band.height()) * 0.92;
             p.setRenderHint(QPainter::Antialiasing);
@@ -424,9 +428,10 @@ void DorevOduvi::paintEvent(QPaintEvent* e) {
     const QFont font = stakeFont();
     p.setFont(font);
     p.setPen(QColor(0xd0, 0x10, 0x10));
-    for (const CardEntry& entry : m_cards->cardSlip.get()) {
+    for (const CardEntry& entry : m_state->cards().cardSlip.get()) {
         const QRectF r = stakeLabelRect(entry, font);
-        if (r.toAlignedRect().intersects(dirty)) p.drawText(r, Qt::AlignCenter, QString::number(entry.points));
+        if (r.toAlignedRect().intersects(dirty))
+            p.drawText(r, Qt::AlignCenter, QString::number(entry.points));
     }
 }
 
@@ -436,82 +441,11 @@ void DorevOduvi::mousePressEvent(QMouseEvent* e) {
 }
 
 void DorevOduvi::tapBoard(double fx, double fy) {
-    if (m_closingWindow) return;
-    const BoardHit hit = CardBoard::hitTest(fx, fy);
-    switch (hit.kind) {
-    case BoardHit::BetOk:
-        betOk();
-        break;
-    case BoardHit::Chip: {
-        const Fractions f(size());
-        m_selectedCoin = hit.chip;
-        update(f.rect(0.5, 0.12, 0.07, 0.77));
-        break;
-    }
-    case BoardHit::Card: {
-        const QPointF at = CardBoard::chipPosition(hit.cardNumber, QSizeF(size()));
-        m_cards->addSelectedCardValueToList(m_selectedCoin, at.x(), at.y(), hit.cardNumber, hit.family);
-        m_audio->bet();
-        break;
-    }
-    case BoardHit::None:
-        break;
-    }
-}
-
-void DorevOduvi::betOk() {
-    if (m_cards->cardSlip.get().isEmpty()) {
-        showSuccessMessage(QStringLiteral("Please select cards"));
-        return;
-    }
-    if (m_session->currentAgent.get().pattaAmountWon != 0) {
-        showSuccessMessage(QStringLiteral("Please take your winning"));
-        return;
-    }
-    // One placement at a time: a second press would send the slip twice.
-    if (m_placing) return;
-    placeBet();
-}
-
-QCoro::Task<> DorevOduvi::placeBet() {
-    QPointer self(this);
-    PlaceDuzirOviriBetController* bet = m_bet;
-    m_placing = true;
-    const CardSlip sent = m_cards->cardSlip.get();
-    QCoro::Task<PlacementResult> placing = bet->betOkay(sent);
-    const PlacementResult result = co_await placing;
-    if (!self) co_return;
-    m_placing = false;
-    m_audio->bet();
-    if (result.placed()) {
-        showSuccessMessage(QStringLiteral("Bet Placed Successfully"));
-        m_tickets->addToPrintList(sent);
-        m_tickets->addToViewList(sent);
-        m_ticketToken = result.token;
-    } else if (result.statusCode == -1) {
-        showSuccessMessage(result.message);
-    } else {
-        showSuccessMessage(QStringLiteral("Could not place bet"));
-    }
-    m_cards->clear(false);
-}
-
-void DorevOduvi::viewLastBet() {
-    const CardSlip& last = m_tickets->viewList.get();
-    if (last.isEmpty()) {
-        showSuccessMessage(QStringLiteral("Please place bet to view"));
-        return;
-    }
-    m_cards->showLastBet(last);
+    m_state->tap(CardBoard::hitTest(fx, fy), QSizeF(size()));
 }
 
 void DorevOduvi::printLastBet() {
-    const CardSlip& last = m_tickets->printList.get();
-    if (last.isEmpty()) {
-        showSuccessMessage(QStringLiteral("Please place bet to print"));
-        return;
-    }
-    printWidget(last, m_ticketToken);
+    if (auto ticket = m_state->ticketToPrint()) printWidget(ticket->entries, ticket->mark.token);
 }
 
 void DorevOduvi::printWidget(const CardSlip& entries, const QString& token) {

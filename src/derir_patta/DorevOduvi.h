@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CardEntry.h"
 #include "GetDuzirOviriWinnerController.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
+#include "services/CardEntry.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -12,17 +12,11 @@ class QAbstractButton;
 
 namespace vl {
 
-class AddDuzirOviriCardsController;
 class AnalogClock;
-class AudioPlayerController;
+class CardScreenState;
 class Date;
-class GetDuzirOviriWinnerController;
 class ImageButton;
-class LoginController;
-class PlaceDuzirOviriBetController;
 class PlayAndLoadAnimation;
-class ShowTakeAnimationDerir;
-class ViewAndPrintControllerDerir;
 
 // The "/duzirOviri" screen: the card board, the countdown, the agent's
 // figures, the stakes on each card, the last results, the clocks, and the
@@ -33,11 +27,12 @@ public:
     explicit DorevOduvi(AppContext& ctx, QWidget* parent = nullptr);
     ~DorevOduvi() override;
 
-    int selectedCoin() const { return m_selectedCoin; }
-    QString messageText() const { return m_messageShown ? m_messageText : QString(); }
-    bool closingWindow() const { return m_closingWindow; }
-    bool placing() const { return m_placing; }
-    QString ticketToken() const { return m_ticketToken; }
+    CardScreenState& state() const { return *m_state; }
+    int selectedCoin() const;
+    QString messageText() const;
+    bool closingWindow() const;
+    bool placing() const;
+    QString ticketToken() const;
     PlayAndLoadAnimation* animation() const { return m_animation; }
 
     // A tap on the board at window fractions (fx, fy).
@@ -53,15 +48,11 @@ protected:
     void hideEvent(QHideEvent*) override;
 
 private:
-    void initialize();
-    void stopCues();
     void scheduleRebuild();
     void rebuild();
     void layoutParts();
     void placeFigures();
-    void betOk();
-    QCoro::Task<> placeBet();
-    void viewLastBet();
+    void placeMessage();
     void printLastBet();
     void printWidget(const CardSlip& entries, const QString& token);
     QRegion stakeRegion() const;
@@ -70,22 +61,10 @@ private:
     QFont stakeFont() const;
 
     AppContext& m_ctx;
-    LoginController* m_session;
-    AudioPlayerController* m_audio;
-    ShowTakeAnimationDerir* m_blink;
-    GetDuzirOviriWinnerController* m_results;
-    AddDuzirOviriCardsController* m_cards;
-    PlaceDuzirOviriBetController* m_bet;
-    ViewAndPrintControllerDerir* m_tickets;
+    CardScreenState* m_state;
 
-    int m_selectedCoin = 5;
-    bool m_messageShown = false;
-    QString m_messageText;
-    bool m_closingWindow = false;
-    bool m_placing = false;
     bool m_rebuildPending = false;
     bool m_leaving = false;
-    QString m_ticketToken;
     QRegion m_paintedStakes;
     QList<CardResult> m_shownResults;
 

@@ -1,8 +1,8 @@
 #include "GetDuzirOviriWinnerController.h"
 
-#include "ShowTakeAnimationDerir.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
+#include "services/TakeBlinkController.h"
 #include "services/WinnerRequests.h"
 #include "session/LoginController.h"
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "CardResults.h"
-#include "app/AppContext.h"
-#include "app/Controller.h"
+#include "core/AppContext.h"
+#include "core/Controller.h"
 #include "platform/Observable.h"
+#include "services/TakeBlinkController.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -12,7 +13,6 @@
 namespace vl {
 
 class LoginController;
-class ShowTakeAnimationDerir;
 
 // The card game's last results and the agent's card winnings.
 class GetDuzirOviriWinnerController : public Controller {

@@ -1,6 +1,5 @@
 #include "Menu.h"
 
-#include "GameControllers.h"
 #include "MenuController.h"
 #include "MenuZones.h"
 #include "PointsTransferWidget.h"
@@ -8,16 +7,16 @@
 #include "Recievables.h"
 #include "TransferableController.h"
 #include "Transferables.h"
-#include "app/ControllerRegistry.h"
-#include "app/ImageConstants.h"
-#include "app/Navigation.h"
-#include "app/Navigator.h"
+#include "core/ControllerRegistry.h"
+#include "core/Navigation.h"
+#include "platform/ImageConstants.h"
 #include "reports/TokenIDReport.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
+#include "ui/ScreenNavigation.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -66,7 +65,7 @@ constexpr double selectAllH = 22.0 / 1080;
 
 } // namespace
 
-Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
+Menu::Menu(AppContext& ctx, ScreenNavigation& nav, QWidget* parent)
     : QWidget(parent)
     , m_ctx(ctx)
     , m_nav(nav)
@@ -91,7 +90,6 @@ Menu::Menu(AppContext& ctx, Navigator& nav, QWidget* parent)
     , m_transferables(new Transferables(ctx, this))
     , m_status(new QLabel(this)) {
     setObjectName(QStringLiteral("Menu"));
-    registerGameControllers(ctx);
     m_account->setObjectName(QStringLiteral("account"));
     m_balance->setObjectName(QStringLiteral("balance"));
     // The account sits on the light plate of the picture, the balance on a dark one.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@ namespace vl {
 class ImageButton;
 class LoginController;
 class MenuController;
-class Navigator;
+class ScreenNavigation;
 class RecievableController;
 class Recievables;
 class TransferableController;
@@ -23,7 +23,7 @@ class Transferables;
 class Menu : public QWidget {
     Q_OBJECT
 public:
-    Menu(AppContext& ctx, Navigator& nav, QWidget* parent = nullptr);
+    Menu(AppContext& ctx, ScreenNavigation& nav, QWidget* parent = nullptr);
 
     QString accountText() const;
     QString balanceText() const;
@@ -41,7 +41,7 @@ private:
     void openPointsTransfer();
 
     AppContext& m_ctx;
-    Navigator& m_nav;
+    ScreenNavigation& m_nav;
     // Registered in this order when the screen is created.
     LoginController* m_session;
     MenuController* m_menu;

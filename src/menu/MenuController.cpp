@@ -2,7 +2,7 @@
 
 #include "RecievableController.h"
 #include "TransferableController.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
 #include "platform/ServerClient.h"
 #include "session/LoginController.h"

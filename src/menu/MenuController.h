@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TransferableController.h"
-#include "app/AppContext.h"
-#include "app/Controller.h"
+#include "core/AppContext.h"
+#include "core/Controller.h"
 #include "platform/Observable.h"
 
 #include <QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "MenuController.h"
 #include "PointsTransferForm.h"
-#include "app/ControllerRegistry.h"
-#include "app/Navigation.h"
+#include "core/ControllerRegistry.h"
+#include "core/Navigation.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"

@@ -1,7 +1,7 @@
 #include "TransferListController.h"
 
 #include "TransferRecords.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
 #include "session/LoginController.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/Controller.h"
+#include "core/AppContext.h"
+#include "core/Controller.h"
 #include "platform/Json.h"
 #include "platform/Observable.h"
 #include "platform/ServerClient.h"

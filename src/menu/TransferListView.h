@@ -2,7 +2,7 @@
 
 #include "MenuController.h"
 #include "TransferListController.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "ui/PaintedTable.h"
 
 #include <memory>

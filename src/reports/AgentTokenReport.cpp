@@ -2,12 +2,12 @@
 
 #include "ReportPrint.h"
 #include "ReportScreens.h"
-#include "app/Navigation.h"
-#include "app/Navigator.h"
+#include "core/Navigation.h"
 #include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/PaintedTable.h"
+#include "ui/ScreenNavigation.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 
 namespace vl {
 
-AgentTokenReport::AgentTokenReport(AppContext& ctx, Navigator& nav, QSize window,
+AgentTokenReport::AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize window,
                                    AgentTokenReportController* controller, Variant variant, QWidget* parent)
     : ReportPanel(window, 0.8, 0.65, Look{Qt::white, Qt::white, variant.border, 6}, parent)
     , m_ctx(ctx)

@@ -2,14 +2,14 @@
 
 #include "AgentTokenReportController.h"
 #include "ReportWidgets.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 class QComboBox;
 
 namespace vl {
 
 class DateBox;
-class Navigator;
+class ScreenNavigation;
 class PaintedTable;
 
 // The tickets of one agent over a range of days: agent selector, the two
@@ -31,8 +31,8 @@ protected:
         bool wideButtons; // 0.1 of the window wide, else sized to the label
         int game;         // which token lookup "VIEW" opens
     };
-    AgentTokenReport(AppContext& ctx, Navigator& nav, QSize window, AgentTokenReportController* controller,
-                     Variant variant, QWidget* parent);
+    AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize window,
+                     AgentTokenReportController* controller, Variant variant, QWidget* parent);
 
 private:
     void showAgents();
@@ -41,7 +41,7 @@ private:
     void print();
 
     AppContext& m_ctx;
-    Navigator& m_nav;
+    ScreenNavigation& m_nav;
     AgentTokenReportController* m_controller;
     Variant m_variant;
     QComboBox* m_agents;

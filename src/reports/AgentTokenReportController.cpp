@@ -31,6 +31,15 @@ void AgentTokenReportController::onInit() {
     toDateText.set(reportdates::tokenReportDay(now.date()));
 }
 
+void AgentTokenReportController::forgetAgent() {
+    ++m_agentsRequest;
+    reportRows.set({});
+    tokenRecords.set({});
+    agentIds.set(m_variant.initialAgents);
+    selectedAgent.set(QString());
+    onInit();
+}
+
 void AgentTokenReportController::changeFromDate(QDate date) {
     fromDateText.set(reportdates::tokenReportDay(date));
 }

@@ -45,6 +45,7 @@ protected:
         QStringList initialAgents;
     };
     AgentTokenReportController(AppContext& ctx, Variant variant, QObject* parent);
+    void forgetAgent() override;
 
 private:
     Variant m_variant;

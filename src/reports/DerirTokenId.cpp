@@ -2,7 +2,7 @@
 
 #include "NumberGridView.h"
 #include "ReportPrint.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"

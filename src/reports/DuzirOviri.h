@@ -2,7 +2,7 @@
 
 #include "AgentTokenReport.h"
 #include "DerirReportController.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 
 namespace vl {
 
@@ -10,7 +10,7 @@ namespace vl {
 class DuzirOviri : public AgentTokenReport {
     Q_OBJECT
 public:
-    DuzirOviri(AppContext& ctx, Navigator& nav, QSize window, QWidget* parent = nullptr)
+    DuzirOviri(AppContext& ctx, ScreenNavigation& nav, QSize window, QWidget* parent = nullptr)
         : AgentTokenReport(
               ctx, nav, window, ctx.registry.put(std::make_unique<DerirReportController>(ctx)),
               Variant{QStringLiteral("Velvet Lantern Tokens |"), QColor(0x7a, 0x4a, 0x12), 0.03, false, 0},

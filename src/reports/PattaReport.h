@@ -2,7 +2,7 @@
 
 #include "AgentTokenReport.h"
 #include "PattaReportController.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 
 namespace vl {
 
@@ -10,7 +10,7 @@ namespace vl {
 class PattaReport : public AgentTokenReport {
     Q_OBJECT
 public:
-    PattaReport(AppContext& ctx, Navigator& nav, QSize window, QWidget* parent = nullptr)
+    PattaReport(AppContext& ctx, ScreenNavigation& nav, QSize window, QWidget* parent = nullptr)
         : AgentTokenReport(
               ctx, nav, window, ctx.registry.put(std::make_unique<PattaReportController>(ctx)),
               Variant{QStringLiteral("Patte Tokens  |"), QColor(0xc8, 0x1e, 0x2c), 0.04, true, 1}, parent) {

@@ -3,7 +3,7 @@
 #include "CardStripView.h"
 #include "CardTiles.h"
 #include "ReportPrint.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 #include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"

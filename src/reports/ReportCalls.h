@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/Controller.h"
+#include "core/AppContext.h"
+#include "core/Controller.h"
 #include "platform/ServerClient.h"
 
 namespace vl {
@@ -16,6 +16,11 @@ public:
     explicit ReportCalls(AppContext& ctx, QObject* parent = nullptr);
 
 protected:
+    // Everything the controller shows of the agent's tickets and reports is
+    // dropped when the agent leaves, so the next agent at the terminal starts
+    // clean; an answer still on its way is dropped with it.
+    virtual void forgetAgent() = 0;
+
     // These answers are agent-specific: the server only gives them to the
     // agent's current login.
     CallHeaders authorized(bool accept = true) const;

@@ -5,11 +5,12 @@
 #include "PattaReport.h"
 #include "PattaTokenId.h"
 #include "WinningReport.h"
-#include "app/Navigator.h"
+#include "ui/ScreenNavigation.h"
 
 namespace vl::reportscreens {
 
-QWidget* create(int kind, int betType, AppContext& ctx, Navigator& nav, QSize window, QWidget* parent) {
+QWidget* create(int kind, int betType, AppContext& ctx, ScreenNavigation& nav, QSize window,
+                QWidget* parent) {
     const bool cards = betType == 1;
     switch (kind) {
     case 0:
@@ -26,7 +27,8 @@ QWidget* create(int kind, int betType, AppContext& ctx, Navigator& nav, QSize wi
     }
 }
 
-void openTokenLookup(AppContext& ctx, Navigator& nav, QSize window, int betType, const QString& token) {
+void openTokenLookup(AppContext& ctx, ScreenNavigation& nav, QSize window, int betType,
+                     const QString& token) {
     TokenIdScreen* screen = nullptr;
     nav.openDialog([&](QWidget* parent) {
         screen = betType == 1 ? static_cast<TokenIdScreen*>(new PattaTokenId(ctx, window, parent))

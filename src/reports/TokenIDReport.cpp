@@ -1,11 +1,11 @@
 #include "TokenIDReport.h"
 
 #include "ReportScreens.h"
-#include "app/ControllerRegistry.h"
-#include "app/Navigator.h"
+#include "core/ControllerRegistry.h"
 #include "session/LoginController.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"
+#include "ui/ScreenNavigation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 namespace vl {
 
-TokenIDReport::TokenIDReport(AppContext& ctx, Navigator& nav, QSize window, int kind, QWidget* parent)
+TokenIDReport::TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize window, int kind, QWidget* parent)
     : QWidget(parent)
     , m_ctx(ctx)
     , m_nav(nav)

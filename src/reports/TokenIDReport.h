@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QWidget>
 
@@ -9,7 +9,7 @@ class QLabel;
 namespace vl {
 
 class ImageButton;
-class Navigator;
+class ScreenNavigation;
 
 // The hub through which the menu reaches every report: a title for its mode
 // and one picture tile per game, each opening that game's report of the
@@ -18,7 +18,7 @@ class TokenIDReport : public QWidget {
     Q_OBJECT
 public:
     // kind: 0 token lookup, 1 token report, 2 winning report.
-    TokenIDReport(AppContext& ctx, Navigator& nav, QSize window, int kind, QWidget* parent = nullptr);
+    TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize window, int kind, QWidget* parent = nullptr);
 
     static QString title(int kind);
     int kind() const { return m_kind; }
@@ -32,7 +32,7 @@ private:
     void open(int betType);
 
     AppContext& m_ctx;
-    Navigator& m_nav;
+    ScreenNavigation& m_nav;
     QSize m_window;
     QSize m_size;
     int m_kind;

@@ -61,6 +61,18 @@ QCoro::Task<> TokenIdController::getTokenDetails() {
     looking.set(false);
 }
 
+void TokenIdController::forgetAgent() {
+    tokenText.set(QString());
+    received.set(false);
+    tokenBets.set({});
+    clearStakes();
+    drawBetId.set(QString());
+    winner.set(Json::object());
+    clearWin();
+    totalWinning.set(0);
+    looking.set(false);
+}
+
 QCoro::Task<bool> TokenIdController::getWinner(quint64 request) {
     QPointer self(this);
     try {

@@ -46,6 +46,8 @@ protected:
     virtual qint64 showStakes(const std::vector<Json>& records) = 0;
     virtual bool announcesWinner() const { return false; }
 
+    void forgetAgent() override;
+
 private:
     // Returns false when the answer was overtaken or the controller is gone.
     QCoro::Task<bool> getWinner(quint64 request);

@@ -1,6 +1,6 @@
 #include "TokenIdScreen.h"
 
-#include "app/Navigation.h"
+#include "core/Navigation.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 

@@ -2,7 +2,7 @@
 
 #include "ReportWidgets.h"
 #include "TokenIdController.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 class QLabel;
 class QLineEdit;

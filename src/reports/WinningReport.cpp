@@ -1,7 +1,7 @@
 #include "WinningReport.h"
 
-#include "app/ControllerRegistry.h"
-#include "app/Navigation.h"
+#include "core/ControllerRegistry.h"
+#include "core/Navigation.h"
 #include "platform/Console.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"

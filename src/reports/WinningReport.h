@@ -2,7 +2,7 @@
 
 #include "ReportWidgets.h"
 #include "WinningReportController.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 namespace vl {
 

@@ -25,6 +25,11 @@ void WinningReportController::onInit() {
     dateText.set(reportdates::winningReportDay(today()));
 }
 
+void WinningReportController::forgetAgent() {
+    betRows.set({});
+    onInit();
+}
+
 void WinningReportController::changeDate(QDate date) {
     dateText.set(reportdates::winningReportDay(date));
 }

@@ -29,6 +29,7 @@ public:
 
 protected:
     WinningReportController(AppContext& ctx, int betType, QObject* parent);
+    void forgetAgent() override;
 
 private:
     const int m_betType;

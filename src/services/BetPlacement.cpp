@@ -3,10 +3,8 @@
 #include "BetToken.h"
 #include "GameAnswers.h"
 #include "SlotId.h"
-#include "app/AppContext.h"
 #include "platform/Console.h"
 #include "platform/ServerClient.h"
-#include "session/LoginController.h"
 
 namespace vl {
 
@@ -42,10 +40,8 @@ OrderedJson placeBetBody(const QString& userName, const QString& agentName, cons
     return body;
 }
 
-QCoro::Task<PlacementResult> placeBet(AppContext& ctx, LoginController* sessionPtr, OrderedJson numbersChosen,
-                                      PlacementRules rules, std::function<void(const QString&)> betIdMade) {
-    const QPointer<LoginController> session(sessionPtr);
-    if (!session) co_return failed(rules.failureText);
+QCoro::Task<PlacementResult> placeBet(ServerClient& server, const Clock& clock, LoginModel agent,
+                                      OrderedJson numbersChosen, PlacementRules rules) {
     if (!numbersChosen.is_array() || numbersChosen.empty()) {
         PlacementResult r;
         r.statusCode = -2;
@@ -56,30 +52,27 @@ QCoro::Task<PlacementResult> placeBet(AppContext& ctx, LoginController* sessionP
     qint64 total = 0;
     for (const auto& entry : numbersChosen)
         total += entry.value("points", qint64(0));
-    const LoginModel agent = session->currentAgent.get();
     if (agent.coinBalance < double(total))
         co_return failed(
             QStringLiteral("Total bet Amount is greater than coin present (Insufficient Balance)"));
 
     const QString token = makeBetToken();
-    const QString betId = generateUniqueId(ctx.clock, rules.betType);
-    if (betIdMade) betIdMade(betId);
+    const QString betId = generateUniqueId(clock, rules.betType);
     const OrderedJson body =
         placeBetBody(agent.userName, agent.agentName, token, betId, numbersChosen, rules.betType);
     const CallHeaders headers{true, agent.token};
     const QString path = QStringLiteral("/agent/placeBet");
     try {
-        const HttpResult answer = co_await ctx.server.post(path, body, headers);
+        const HttpResult answer = co_await server.post(path, body, headers);
         answers::Placement read = answers::readPlacement(answer.json());
         if (!read.agent) co_return failed(read.refusal);
-        if (!session) co_return failed(rules.failureText);
-        session->applyChange(std::move(*read.agent));
         PlacementResult r;
         r.accepted = true;
         r.statusCode = answer.status;
         r.betId = betId;
         r.token = token;
         r.message = QString::fromUtf8(answer.body);
+        r.agent = std::move(read.agent);
         co_return r;
     } catch (const std::exception& e) {
         console(QString::fromUtf8(e.what()));

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "core/LoginModel.h"
 #include "platform/Json.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 namespace vl {
 
-struct AppContext;
-class LoginController;
+class Clock;
+class ServerClient;
 
 // What differs between the games when a slip is placed as one bet.
 struct PlacementRules {
@@ -26,9 +27,10 @@ struct PlacementResult {
     int statusCode = -1; // the HTTP status once the server accepted; -1 refused or failed; -2 empty slip
     QString message;
     QString messageKey = QStringLiteral("message");
-    QString betId; // filled once the server accepted
-    QString token;
-    bool accepted = false; // the server answered "status" true
+    QString betId;                   // the slot id, once made
+    QString token;                   // once made
+    bool accepted = false;           // the server answered "status" true
+    std::optional<LoginModel> agent; // the agent's record the server returned with an accepted bet
 
     // A bet the server recorded and charged: "status" true with any 2xx.
     bool placed() const { return accepted && statusCode >= 200 && statusCode < 300; }
@@ -40,11 +42,9 @@ struct PlacementResult {
 OrderedJson placeBetBody(const QString& userName, const QString& agentName, const QString& token,
                          const QString& betId, const OrderedJson& numbersChosen, int betType);
 
-// Places `numbersChosen` (each element with an integer "points") for the
-// agent of `session`: checks, token, slot id, request, new agent record.
-// Never throws. `betIdMade` hears the slot id once it is made, before sending.
-QCoro::Task<PlacementResult> placeBet(AppContext& ctx, LoginController* session, OrderedJson numbersChosen,
-                                      PlacementRules rules,
-                                      std::function<void(const QString&)> betIdMade = {});
+// Places `numbersChosen` (each element with an integer "points") for `agent`: checks, token, slot id,
+// request. The caller applies the record that comes back. Never throws.
+QCoro::Task<PlacementResult> placeBet(ServerClient& server, const Clock& clock, LoginModel agent,
+                                      OrderedJson numbersChosen, PlacementRules rules);
 
 } // namespace vl

@@ -1,6 +1,6 @@
 #include "PrintPdf.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Notices.h"

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/Controller.h"
+#include "core/AppContext.h"
+#include "core/Controller.h"
+#include "core/Game.h"
 #include "platform/Observable.h"
 
 namespace vl {
@@ -27,5 +29,15 @@ private:
     Clock& m_clock;
     int m_running = 0;
 };
+
+// One blinking per game; the registry tells them apart by type.
+template <Game G> class GameTakeBlink : public TakeBlinkController {
+public:
+    explicit GameTakeBlink(AppContext& ctx, QObject* parent = nullptr)
+        : TakeBlinkController(ctx.clock, parent) {}
+};
+
+using ShowTakeAnimation = GameTakeBlink<Game::Zozuv100>;
+using ShowTakeAnimationDerir = GameTakeBlink<Game::DuzirOviri>;
 
 } // namespace vl

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/LoginModel.h"
 #include "platform/Json.h"
-#include "session/LoginModel.h"
 
 #include <QCoroTask>
 #include <optional>

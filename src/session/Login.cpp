@@ -1,9 +1,9 @@
 #include "Login.h"
 
 #include "LoginController.h"
-#include "app/ControllerRegistry.h"
-#include "app/ImageConstants.h"
+#include "core/ControllerRegistry.h"
 #include "platform/Console.h"
+#include "platform/ImageConstants.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/ImageButton.h"

@@ -1,12 +1,11 @@
 #include "LoginController.h"
 
-#include "app/ControllerRegistry.h"
-#include "app/Navigation.h"
-#include "derir100/AddNumbersController.h"
-#include "derir_patta/AddDuzirOviriCardsController.h"
+#include "core/ControllerRegistry.h"
+#include "core/Navigation.h"
 #include "platform/Console.h"
 #include "platform/ServerClient.h"
 #include "services/AudioPlayerController.h"
+#include "services/TicketStore.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -28,8 +27,12 @@ qint64 wholePart(double v) {
 
 LoginController::LoginController(AppContext& ctx, QObject* parent)
     : Controller(parent)
+    , currentAgent(ctx.agent.currentAgent)
     , audio(ctx.registry.put(std::make_unique<AudioPlayerController>(ctx.sounds), true))
     , m_ctx(ctx) {
+    // Each game's last ticket belongs to the session, not to its screen.
+    ctx.registry.put(std::make_unique<ViewAndPrintController>(ctx.agent), true);
+    ctx.registry.put(std::make_unique<ViewAndPrintControllerDerir>(ctx.agent), true);
 }
 
 QCoro::Task<> LoginController::login() {
@@ -134,13 +137,10 @@ QCoro::Task<> LoginController::updateUser() {
     }
 }
 
-QCoro::Task<> LoginController::takeCoinBalance(int game) {
+QCoro::Task<> LoginController::takeCoinBalance(Game game) {
     QPointer self(this);
     console(QStringLiteral("Taking coin balance"));
-    const auto winningsOf = [game](const LoginModel& m) {
-        return game == 0 ? m.derirAmountWon : m.pattaAmountWon;
-    };
-    const double amount = winningsOf(currentAgent.get());
+    const double amount = currentAgent.get().wonIn(game);
     if (!(amount > 0)) co_return;
     // The steps and the update belong to the session that started the take.
     const quint64 session = m_ctx.server.session();
@@ -152,10 +152,10 @@ QCoro::Task<> LoginController::takeCoinBalance(int game) {
         LoginModel next = currentAgent.get();
         // Each step starts from the record current now and moves at most
         // what is still there, so interleaved takes never over-credit.
-        const double moved = std::max(0.0, std::min(step, winningsOf(next)));
+        const double moved = std::max(0.0, std::min(step, next.wonIn(game)));
         next.coinBalance += moved;
         next.amountWon = 0;
-        double& won = game == 0 ? next.derirAmountWon : next.pattaAmountWon;
+        double& won = game == Game::Zozuv100 ? next.derirAmountWon : next.pattaAmountWon;
         won = std::max(0.0, won - moved);
         next.derirAmountWon = std::max(0.0, next.derirAmountWon);
         next.pattaAmountWon = std::max(0.0, next.pattaAmountWon);
@@ -187,30 +187,8 @@ void LoginController::logout() {
     passwordInput.set(QString());
     applyChange(LoginModel::empty());
     m_ctx.navigation.replaceAll(routes::login);
-    stopGameCountdowns();
-}
-
-bool LoginController::applyRead(quint64 ticket, LoginModel record) {
-    if (ticket != m_changesLanded) {
-        console(QStringLiteral("Agent record read before a change ignored"));
-        return false;
-    }
-    currentAgent.set(std::move(record));
-    return true;
-}
-
-void LoginController::applyChange(LoginModel record) {
-    ++m_changesLanded;
-    currentAgent.set(std::move(record));
-}
-
-void LoginController::stopGameCountdowns() {
-    // The menu registered both permanently; before any menu there is no
-    // countdown to stop.
-    if (m_ctx.registry.isRegistered<AddDuzirOviriCardsController>())
-        m_ctx.registry.find<AddDuzirOviriCardsController>()->clearTimer();
-    if (m_ctx.registry.isRegistered<AddNumbersController>())
-        m_ctx.registry.find<AddNumbersController>()->clearTimer();
+    // The countdowns stop and the agent's tickets, lookups and reports empty.
+    m_ctx.agent.end();
 }
 
 } // namespace vl

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "LoginModel.h"
-#include "app/AppContext.h"
-#include "app/Controller.h"
+#include "core/AgentSession.h"
+#include "core/AppContext.h"
+#include "core/Controller.h"
+#include "core/Game.h"
+#include "core/LoginModel.h"
 #include "platform/Observable.h"
 
 #include <QCoroTask>
@@ -20,7 +22,8 @@ public:
 
     Observable<QString> loginIdInput;
     Observable<QString> passwordInput;
-    Observable<LoginModel> currentAgent;
+    // The agent record itself lives in the context, for the rooms below.
+    Observable<LoginModel>& currentAgent;
     Observable<bool> showMessage{false};
     Observable<QString> loginMessage;
     Observable<bool> inGame{false};
@@ -29,31 +32,26 @@ public:
     QCoro::Task<> login();
     QCoro::Task<> loadUser();
     QCoro::Task<> updateUser();
-    QCoro::Task<> takeCoinBalance(int game);
+    QCoro::Task<> takeCoinBalance(Game game);
     QCoro::Task<> checkToken();
     void logout();
 
-    // Agent records. A change (login, logout, a placement, a transfer, a take and its steps, a
-    // receipt) always lands. A read ("/agent/getAgent", coin details) takes a ticket when it
-    // leaves and lands only if no change landed while it was out: the server may have answered it
-    // before that change, and it would put the older balance back on screen. The next read
-    // brings anything it had.
-    quint64 readTicket() const { return m_changesLanded; }
-    bool applyRead(quint64 ticket, LoginModel record);
-    void applyChange(LoginModel record);
+    // Agent records: see AgentSession.
+    quint64 readTicket() const { return m_ctx.agent.readTicket(); }
+    bool applyRead(quint64 ticket, LoginModel record) {
+        return m_ctx.agent.applyRead(ticket, std::move(record));
+    }
+    void applyChange(LoginModel record) { m_ctx.agent.applyChange(std::move(record)); }
 
     // Body of "/agent/update" for a record, exposed for its exact wire form.
     static OrderedJson updateBody(const LoginModel& agent);
 
 private:
-    void stopGameCountdowns();
-
     AppContext& m_ctx;
     // Login attempts are numbered; an answer counts only when its attempt
     // is newer than the login shown and than the last logout.
     quint64 m_loginsStarted = 0;
     quint64 m_loginsSettled = 0;
-    quint64 m_changesLanded = 0;
 };
 
 } // namespace vl

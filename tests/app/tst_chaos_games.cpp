@@ -3,12 +3,12 @@
 // it must, nothing is shown that the server did not say, the window
 // answers, the console stays short and clean, and the next login is clean.
 #include "ChaosRig.h"
+#include "core/ControllerRegistry.h"
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
 #include "derir100/Vavaz100UR.h"
 #include "derir_patta/DorevOduvi.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
-#include "app/ControllerRegistry.h"
 #include "platform/Clock.h"
 #include "reports/AgentTokenReport.h"
 #include "reports/DerirTokenId.h"
@@ -26,7 +26,17 @@ using vltest::Chaos;
 
 namespace {
 
-enum class Flow { NumberResults, CardResults, CoinDetails, NumberBet, CardBet, Take, TokenLookup, AgentReport, WinningReport };
+enum class Flow {
+    NumberResults,
+    CardResults,
+    CoinDetails,
+    NumberBet,
+    CardBet,
+    Take,
+    TokenLookup,
+    AgentReport,
+    WinningReport
+};
 
 // Applied: the good answer's effect. Refused: one console line, nothing
 // shown. Quiet: nothing shown, no line (results answer a non-200 so).
@@ -36,15 +46,24 @@ enum class Outcome { Applied, Refused, Quiet, AsWritten, Waits };
 
 const char* flowName(Flow f) {
     switch (f) {
-    case Flow::NumberResults: return "number results";
-    case Flow::CardResults: return "card results";
-    case Flow::CoinDetails: return "coin details";
-    case Flow::NumberBet: return "number bet";
-    case Flow::CardBet: return "card bet";
-    case Flow::Take: return "take";
-    case Flow::TokenLookup: return "token lookup";
-    case Flow::AgentReport: return "agent report";
-    case Flow::WinningReport: return "winning report";
+    case Flow::NumberResults:
+        return "number results";
+    case Flow::CardResults:
+        return "card results";
+    case Flow::CoinDetails:
+        return "coin details";
+    case Flow::NumberBet:
+        return "number bet";
+    case Flow::CardBet:
+        return "card bet";
+    case Flow::Take:
+        return "take";
+    case Flow::TokenLookup:
+        return "token lookup";
+    case Flow::AgentReport:
+        return "agent report";
+    case Flow::WinningReport:
+        return "winning report";
     }
     return "?";
 }
@@ -74,7 +93,8 @@ bool isChatter(const QString& line) {
 }
 
 std::string agentAnswer(double balance, double won = 0, const char* key = "agent", double cardWon = 0) {
-    return std::string(R"({"status":true,")") + key + "\":" + agentJson("VL00101058", balance, won, cardWon) + "}";
+    return std::string(R"({"status":true,")") + key + "\":" + agentJson("VL00101058", balance, won, cardWon) +
+           "}";
 }
 
 const std::string numberTicket =
@@ -151,9 +171,9 @@ private slots:
         if (outcome != Outcome::Applied) {
             QVERIFY(!c.applied());
             if (outcome != Outcome::AsWritten) QVERIFY(c.showsNothing());
-            const int lines = outcome == Outcome::Refused                                           ? 1
+            const int lines = outcome == Outcome::Refused                                    ? 1
                               : outcome == Outcome::AsWritten && flow == Flow::NumberResults ? 1
-                                                                                              : 0;
+                                                                                             : 0;
             QVERIFY2(failureLines() == lines, qPrintable(rig.console.lines.mid(mark).join('\n').left(2000)));
         }
         QVERIFY(windowAnswers());
@@ -207,7 +227,9 @@ private:
         switch (flow) {
         case Flow::NumberResults:
             return {"/getLastWinners", [&rig] { QVERIFY(openNumberGame(rig)); },
-                    [&rig] { return shown<vl::Vavaz100UR>(rig)->lastWinnerTexts() == QStringList{"07", "93"}; },
+                    [&rig] {
+                        return shown<vl::Vavaz100UR>(rig)->lastWinnerTexts() == QStringList{"07", "93"};
+                    },
                     [&rig] {
                         auto* s = shown<vl::Vavaz100UR>(rig);
                         return s->lastWinnerTexts().isEmpty() && s->state().latestNumberText() == "0";
@@ -220,7 +242,9 @@ private:
                         const auto& w = results(rig).lastWinners.get();
                         return w.size() == 2 && w.at(0).picturePath() == "assets/Taash/00.png";
                     },
-                    [&rig] { return results(rig).lastWinners.get().isEmpty() && !results(rig).latestWinner.get(); }};
+                    [&rig] {
+                        return results(rig).lastWinners.get().isEmpty() && !results(rig).latestWinner.get();
+                    }};
         case Flow::CoinDetails:
             server.on("/bet/getCoinDetails", agentAnswer(1000, 40));
             return {"/bet/getCoinDetails", [&rig] { QVERIFY(openNumberGame(rig)); },
@@ -240,14 +264,14 @@ private:
                         press(rig, "betOk");
                     },
                     [&rig, balanceIs] {
-                        return balanceIs(990) &&
-                               shown<vl::Vavaz100UR>(rig)->state().messageText.get() == "Bet Placed Successfully";
+                        return balanceIs(990) && shown<vl::Vavaz100UR>(rig)->state().messageText.get() ==
+                                                     "Bet Placed Successfully";
                     },
                     // While it waits, the slip's points stay off the shown balance.
                     [&rig, balanceIs] {
                         auto& st = shown<vl::Vavaz100UR>(rig)->state();
-                        return balanceIs(1000) && st.ticketToken.get().isEmpty() &&
-                               st.balanceText() == (st.placing.get() ? "990" : "1000");
+                        return balanceIs(1000) && st.ticketToken().isEmpty() &&
+                               st.balanceText() == (st.placing().get() ? "990" : "1000");
                     }};
         case Flow::CardBet:
             server.on("/getLastWinners", R"({"result":[]})");
@@ -303,13 +327,14 @@ private:
                     },
                     [&rig] {
                         auto* s = shown<vl::DerirTokenId>(rig);
-                        return s->totalWinningText() == "Total Winning : 50" && s->grid()->cellValue(7) == "50";
+                        return s->totalWinningText() == "Total Winning : 50" &&
+                               s->grid()->cellValue(7) == "50";
                     },
                     [&rig] {
                         auto* s = shown<vl::DerirTokenId>(rig);
                         return s->controller()->totalWinning.get() == 0 &&
-                               s->controller()->numberPoints.get().isEmpty() && s->grid()->cellValue(7) == "00" &&
-                               s->controller()->tokenBets.get().empty();
+                               s->controller()->numberPoints.get().isEmpty() &&
+                               s->grid()->cellValue(7) == "00" && s->controller()->tokenBets.get().empty();
                     }};
         case Flow::AgentReport:
             server.on("/getAgentTokenDetails", "{\"result\":[" + numberTicket + "]}");
@@ -336,7 +361,8 @@ private:
                     },
                     [&rig] {
                         auto* t = shown<vl::WinningReport>(rig)->table();
-                        return t->rowCount() == 2 && t->rowValues(0) == QStringList{"", "731554", "07", "50", "4500"};
+                        return t->rowCount() == 2 &&
+                               t->rowValues(0) == QStringList{"", "731554", "07", "50", "4500"};
                     },
                     [&rig] { return shown<vl::WinningReport>(rig)->table()->rowCount() == 0; }};
         }

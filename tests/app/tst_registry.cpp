@@ -1,4 +1,4 @@
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
 
 #include <QTest>
 
@@ -86,14 +86,14 @@ private slots:
         QTest::newRow("replace-all: the new screen gets a new instance, the old one freed once")
             << "push 1; put menu m1; remove 1; push 2; put menu m2; dispose 1; remove 2; push 3; "
                "put menu m3; dispose 2"
-            << QStringList{"m1:init", "m2:init", "m1:close", "m1:deleted", "m3:init", "m2:close",
-                           "m2:deleted"}
+            << QStringList{"m1:init", "m2:init",  "m1:close",  "m1:deleted",
+                           "m3:init", "m2:close", "m2:deleted"}
             << true;
         QTest::newRow("replace-all twice before the first disposal")
             << "push 1; put menu m1; remove 1; push 2; put menu m2; remove 2; push 3; put menu m3; "
                "dispose 1; dispose 2"
-            << QStringList{"m1:init", "m2:init", "m3:init", "m1:close", "m1:deleted", "m2:close",
-                           "m2:deleted"}
+            << QStringList{"m1:init",    "m2:init",  "m3:init",   "m1:close",
+                           "m1:deleted", "m2:close", "m2:deleted"}
             << true;
     }
 

@@ -24,7 +24,8 @@ private slots:
         QVERIFY(rig.logIn());
         rig.server.chaos("/getAllTransferables", Chaos::Hang);
         rig.server.chaos("/agent/getAgent", Chaos::Hang);
-        for (int i = 0; i < 3; ++i) clickAt(rig.menu(), 0.2, 0.92); // refresh: three calls each
+        for (int i = 0; i < 3; ++i)
+            clickAt(rig.menu(), 0.2, 0.92); // refresh: three calls each
         QTRY_VERIFY(rig.server.count("/agent/getAgent") + rig.server.count("/getAllTransferables") >= 6 + 2);
         rig.server.on("/addTransferable", R"({"status":true,"message":"Transfered","agent":)" +
                                               agentJson("VL00101058", 990) + "}");
@@ -66,7 +67,7 @@ private slots:
         rig.server.on("/agent/login",
                       R"({"isAuth":true,"agent":)" + agentJson("VL00101058", 1000, 100, 0, "tok-1") + "}");
         QVERIFY(rig.logIn());
-        rig.app->session()->takeCoinBalance(0);
+        rig.app->session()->takeCoinBalance(vl::Game::Zozuv100);
         QTest::qWait(150);
         rig.app->session()->logout();
         QTest::qWait(1000);
@@ -81,7 +82,8 @@ private slots:
         server.on("/agent/login", Reply{200, loginAnswer(1500, "tok-1"), 1500ms});
         server.on("/agent/login", Reply{200, loginAnswer(1500, "tok-2"), 0ms});
         server.onJson("/getAllTransferables", "[]");
-        server.onJson("/agent/getAgent", R"({"status":true,"agent":)" + agentJson("VL00101058", 1500, 0, 0, "tok-2") + "}");
+        server.onJson("/agent/getAgent",
+                      R"({"status":true,"agent":)" + agentJson("VL00101058", 1500, 0, 0, "tok-2") + "}");
         server.onJson("/addTransferable", R"({"status":true,"message":"Transfered","agent":)" +
                                               agentJson("VL00101058", 1490, 0, 0, "tok-2") + "}");
         TestApp a(server.baseUrl());

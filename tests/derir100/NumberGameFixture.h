@@ -3,12 +3,12 @@
 #include "Agents.h"
 #include "Fakes.h"
 #include "ScriptedServer.h"
+#include "app/GameControllers.h"
 #include "derir100/AddNumbersController.h"
 #include "derir100/GetWinnerController.h"
-#include "derir100/PlaceBetController.h"
-#include "derir100/ShowTakeAnimation.h"
-#include "derir100/ViewAndPrintController.h"
-#include "menu/GameControllers.h"
+#include "derir100/NumberScreenState.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "session/LoginController.h"
 
 #include <memory>
@@ -17,9 +17,9 @@ namespace numbertest {
 
 // A scripted server, a logged-in agent and the game controllers registered
 // as the menu registers them, on a clock that stands at `now`.
-struct Game {
-    explicit Game(const std::string& agent = vltest::agentJson(),
-                  QDateTime now = QDateTime(QDate(2025, 1, 1), QTime(14, 23, 40)))
+struct NumberGame {
+    explicit NumberGame(const std::string& agent = vltest::agentJson(),
+                        QDateTime now = QDateTime(QDate(2025, 1, 1), QTime(14, 23, 40)))
         : scripted(std::make_unique<vltest::ScriptedServer>())
         , harness(scripted->baseUrl()) {
         harness.clock.set(now);
@@ -28,12 +28,20 @@ struct Game {
         vl::registerGameControllers(harness.ctx);
         slip = harness.registry.find<vl::AddNumbersController>();
         results = harness.registry.find<vl::GetWinnerController>();
-        placer = harness.registry.find<vl::PlaceBetController>();
         blink = harness.registry.find<vl::ShowTakeAnimation>();
         tickets = harness.registry.find<vl::ViewAndPrintController>();
     }
 
     vltest::ScriptedServer& server() { return *scripted; }
+    // The number game's placement of a slip, its new record applied as Bet OK applies it.
+    QCoro::Task<vl::PlacementResult> betOkay(vl::NumberSlip entries) {
+        QCoro::Task<vl::PlacementResult> placing =
+            vl::placeBet(harness.server, harness.clock, login->currentAgent.get(), vl::toJson(entries),
+                         vl::NumberScreenState::betRules().placement);
+        vl::PlacementResult r = co_await placing;
+        if (r.agent) harness.agent.applyChange(*r.agent);
+        co_return r;
+    }
     vl::Json body(const std::string& path, size_t i = 0) const {
         return vl::Json::parse(scripted->requestsTo(path).at(i).body);
     }
@@ -52,7 +60,6 @@ struct Game {
     vl::LoginController* login = nullptr;
     vl::AddNumbersController* slip = nullptr;
     vl::GetWinnerController* results = nullptr;
-    vl::PlaceBetController* placer = nullptr;
     vl::ShowTakeAnimation* blink = nullptr;
     vl::ViewAndPrintController* tickets = nullptr;
 };

@@ -10,10 +10,10 @@
 #include "app/Navigator.h"
 #include "derir100/AddNumbersController.h"
 #include "derir100/NumberScreenState.h"
-#include "derir100/ShowTakeAnimation.h"
-#include "derir100/ViewAndPrintController.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "menu/Menu.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "session/LoginController.h"
 
 #include <QCoroTask>
@@ -96,8 +96,9 @@ private slots:
         clock->advance(600'000);
         QTest::qWait(50);
         QCOMPARE(server.requests().size(), size_t(0));
-        // The last ticket outlives the login.
-        QCOMPARE(app.registry().find<ViewAndPrintController>()->printList.get().size(), 2);
+        // The agent's last ticket goes with the agent.
+        QVERIFY(app.registry().find<ViewAndPrintController>()->printList.get().isEmpty());
+        QVERIFY(app.registry().find<ViewAndPrintController>()->mark.get().token.isEmpty());
     }
 };
 

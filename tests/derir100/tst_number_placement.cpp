@@ -11,8 +11,8 @@ using namespace numbertest;
 namespace {
 const std::string placePath = "/agent/placeBet";
 
-PlacementResult place(Game& g, const NumberSlip& entries) {
-    return QCoro::waitFor(g.placer->betOkay(entries));
+PlacementResult place(NumberGame& g, const NumberSlip& entries) {
+    return QCoro::waitFor(g.betOkay(entries));
 }
 } // namespace
 
@@ -23,7 +23,7 @@ private slots:
     // The body of a slip of 10 on 07 then 5 on A3, byte for byte, with its
     // headers; the bet id names slot 11 at 12:54:59.
     void requestBytes() {
-        Game g(vltest::agentJson("VL00101058", 1000), QDateTime(QDate(2025, 1, 1), QTime(12, 54, 59)));
+        NumberGame g(vltest::agentJson("VL00101058", 1000), QDateTime(QDate(2025, 1, 1), QTime(12, 54, 59)));
         g.server().onJson(placePath,
                           R"({"status":true,"agent":)" + vltest::agentJson("VL00101058", 985) + "}");
         const PlacementResult r = place(g, NumberSlip{{"07", 10}, {"A3", 5}});
@@ -94,7 +94,7 @@ private slots:
         QFETCH(bool, placed);
         QFETCH(double, balanceAfter);
         QFETCH(int, requests);
-        Game g(vltest::agentJson("VL00101058", balance));
+        NumberGame g(vltest::agentJson("VL00101058", balance));
         if (reply.isEmpty())
             g.takeServerDown();
         else
@@ -119,7 +119,7 @@ private slots:
     }
 
     void emptySlip() {
-        Game g;
+        NumberGame g;
         const PlacementResult r = place(g, {});
         QCOMPARE(r.statusCode, -2);
         const QVariantMap map = r.toMap();

@@ -50,7 +50,7 @@ private slots:
         QFETCH(QStringList, winners);
         QFETCH(int, latest);
         QFETCH(bool, logged);
-        Game g;
+        NumberGame g;
         // A first answer fills the fields; each call empties them first.
         g.server().onJson(winnersPath, "{\"result\":[{\"winningNumber\":\"66\"}]}");
         g.server().onJson(winnersPath, reply.toStdString(), status);
@@ -87,7 +87,7 @@ private slots:
         QFETCH(double, balance);
         QFETCH(double, won);
         QFETCH(bool, blinks);
-        Game g;
+        NumberGame g;
         g.server().onJson(coinPath, reply.toStdString());
         vltest::ConsoleCapture console;
         QCoro::waitFor(g.results->getWinnerAmount());
@@ -107,7 +107,7 @@ private slots:
     }
 
     void serverDown() {
-        Game g;
+        NumberGame g;
         g.takeServerDown();
         vltest::ConsoleCapture console;
         QCoro::waitFor(g.results->getLastWinners());
@@ -120,13 +120,13 @@ private slots:
     // Winnings found at a slot end move into the balance through the take
     // of game 0; the card winnings stay where they are.
     void takeAfterWinnings() {
-        Game g;
+        NumberGame g;
         g.server().onJson(coinPath, coinAnswer(500, 100));
         g.server().onJson("/agent/update",
                           R"({"data":)" + vltest::agentJson("VL00101058", 600, 0, 3, "tok-2") + "}");
         QCoro::waitFor(g.results->getWinnerAmount());
         QCOMPARE(g.login->currentAgent.get().derirAmountWon, 100.0);
-        QCoro::waitFor(g.login->takeCoinBalance(0));
+        QCoro::waitFor(g.login->takeCoinBalance(vl::Game::Zozuv100));
         QCOMPARE(g.login->currentAgent.get().coinBalance, 600.0);
         QCOMPARE(g.login->currentAgent.get().derirAmountWon, 0.0);
         QCOMPARE(g.login->currentAgent.get().pattaAmountWon, 3.0);

@@ -21,14 +21,14 @@ std::string placedAnswer(double balance) {
 
 class TestNumberScreenState : public QObject {
     Q_OBJECT
-    std::unique_ptr<Game> g;
+    std::unique_ptr<NumberGame> g;
     std::unique_ptr<NumberScreenState> screen;
 
     int cue(AudioPlayerController::Cue c) const {
         return g->harness.sounds.requests(AudioPlayerController::assetPath(c));
     }
     void start(const std::string& agent = vltest::agentJson()) {
-        g = std::make_unique<Game>(agent);
+        g = std::make_unique<NumberGame>(agent);
         g->server().onJson("/getLastWinners", R"({"result":[]})");
         g->server().onJson("/bet/getCoinDetails", R"({"status":false})");
         screen = std::make_unique<NumberScreenState>(g->harness.ctx);
@@ -74,11 +74,11 @@ private slots:
         QVERIFY(g->slip->combinations.get().isEmpty());
         QCOMPARE(g->slip->totalPoints.get(), qint64(0));
         QCOMPARE(g->login->currentAgent.get().coinBalance, balance);
-        QCOMPARE(screen->ticketToken.get().size(), ticket ? 6 : 0);
+        QCOMPARE(screen->ticketToken().size(), ticket ? 6 : 0);
         const NumberSlip sent{{"07", 10}, {"A3", 5}};
         QCOMPARE(g->tickets->printList.get(), ticket ? sent : NumberSlip{});
         QCOMPARE(g->tickets->viewList.get(), ticket ? sent : NumberSlip{});
-        QVERIFY(!screen->placing.get());
+        QVERIFY(!screen->placing().get());
     }
 
     void betOkRefusedBeforeSending() {
@@ -99,7 +99,7 @@ private slots:
         g->server().on(placePath, vltest::Reply{200, placedAnswer(990), std::chrono::milliseconds(300)});
         g->stake({{"07", "10"}});
         auto first = screen->betOk();
-        QVERIFY(screen->placing.get());
+        QVERIFY(screen->placing().get());
         QCoro::waitFor(screen->betOk());
         QCoro::waitFor(std::move(first));
         QCOMPARE(g->server().count(placePath), size_t(1));
@@ -118,7 +118,9 @@ private slots:
         screen.reset();
         QCoro::waitFor(std::move(task));
         QCOMPARE(g->login->currentAgent.get().coinBalance, 990.0);
-        QVERIFY(g->tickets->printList.get().isEmpty());
+        // The bet was charged: its ticket is kept for the next screen.
+        QCOMPARE(g->tickets->printList.get(), (NumberSlip{{"07", 10}}));
+        QCOMPARE(g->tickets->mark.get().token.size(), 6);
     }
 
     // View and Print before and after a bet; the ticket is sorted by key and
@@ -134,15 +136,16 @@ private slots:
         g->server().onJson(placePath, R"({"status":false,"message":"No"})");
         g->stake({{"45", "10"}, {"07", "20"}, {"A3", "30"}, {"00", "40"}});
         QCoro::waitFor(screen->betOk());
-        const QString token = screen->ticketToken.get();
+        const QString token = screen->ticketToken();
         g->stake({{"11", "1"}});
         QCoro::waitFor(screen->betOk());
         QCOMPARE(screen->messageText.get(), "No");
-        QCOMPARE(screen->ticketToken.get(), token);
+        QCOMPARE(screen->ticketToken(), token);
 
-        const std::optional<NumberSlip> ticket = screen->ticketToPrint();
+        const auto ticket = screen->ticketToPrint();
         QVERIFY(ticket);
-        QCOMPARE(slipText(*ticket), "00=40 07=20 45=10 A3=30");
+        QCOMPARE(slipText(ticket->entries), "00=40 07=20 45=10 A3=30");
+        QCOMPARE(ticket->mark.token, token);
         QCOMPARE(slipText(g->tickets->printList.get()), "00=40 07=20 45=10 A3=30");
         QCOMPARE(slipText(g->tickets->viewList.get()), "45=10 07=20 A3=30 00=40");
 

@@ -3,9 +3,8 @@
 #include "NumberGameFixture.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
-#include "derir_patta/PlaceDuzirOviriBetController.h"
-#include "derir_patta/ShowTakeAnimationDerir.h"
-#include "derir_patta/ViewAndPrintControllerDerir.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 
 #include <QTest>
 
@@ -14,20 +13,20 @@ using namespace numbertest;
 
 class TestNumberSlip : public QObject {
     Q_OBJECT
-    std::unique_ptr<Game> g;
+    std::unique_ptr<NumberGame> g;
 
 private slots:
-    void init() { g = std::make_unique<Game>(); }
+    void init() { g = std::make_unique<NumberGame>(); }
     void cleanup() { g.reset(); }
 
-    // All ten are there for good, each finding what it looks up; a second
-    // registration keeps the same instances.
+    // The game controllers and the session's two tickets are there for good,
+    // each finding what it looks up; a second registration keeps the same
+    // instances.
     void gameControllersRegistered() {
         ControllerRegistry& r = g->harness.registry;
         QVERIFY(r.isRegistered<ShowTakeAnimationDerir>());
         QVERIFY(r.isRegistered<GetDuzirOviriWinnerController>());
         QVERIFY(r.isRegistered<AddDuzirOviriCardsController>());
-        QVERIFY(r.isRegistered<PlaceDuzirOviriBetController>());
         QVERIFY(r.isRegistered<ViewAndPrintControllerDerir>());
         QVERIFY(r.isRegistered<ViewAndPrintController>());
         registerGameControllers(g->harness.ctx);
@@ -35,9 +34,9 @@ private slots:
         QCOMPARE(r.find<GetWinnerController>(), g->results);
         QCOMPARE(g->slip->results(), g->results);
         r.routePushed(7, false);
-        r.find<PlaceDuzirOviriBetController>();
+        r.find<ViewAndPrintControllerDerir>();
         r.routeRemoved(7);
-        QVERIFY(!r.isMarkedForRelease(typeid(PlaceDuzirOviriBetController)));
+        QVERIFY(!r.isMarkedForRelease(typeid(ViewAndPrintControllerDerir)));
     }
 
     // Each row: stakes as "number:points" then removeLast count; the slip and totals.

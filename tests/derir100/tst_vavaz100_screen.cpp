@@ -4,18 +4,18 @@
 #include "PdfReader.h"
 #include "ScriptedServer.h"
 #include "TestApp.h"
+#include "core/LoginModel.h"
 #include "derir100/AddNumbersController.h"
 #include "derir100/DialogWidget.h"
 #include "derir100/Matka.h"
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
 #include "derir100/NumberTicket.h"
-#include "derir100/ShowTakeAnimation.h"
 #include "derir100/Vavaz100UR.h"
-#include "derir100/ViewAndPrintController.h"
 #include "platform/Json.h"
 #include "services/AudioPlayerController.h"
-#include "session/LoginModel.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -35,8 +35,8 @@ std::string agentReply(double balance, double won = 0) {
 }
 
 // The client logged in on the menu, its clock at 12:00:30 of a slot.
-struct Game {
-    explicit Game(double balance = 1000, double won = 0, QSize size = QSize(1280, 720))
+struct NumberGame {
+    explicit NumberGame(double balance = 1000, double won = 0, QSize size = QSize(1280, 720))
         : clock(std::make_shared<vl::FixedClock>(QDateTime(QDate(2026, 3, 15), QTime(12, 0, 30))))
         , app(server.baseUrl(), false, size, clock) {
         server.onJson("/getAllTransferables", "[]");
@@ -98,7 +98,7 @@ class TestVavaz100Screen : public QObject {
     Q_OBJECT
 private slots:
     void stakesBetsAndPrintsTheTicket() {
-        Game g;
+        NumberGame g;
         QVERIFY(g.open());
         QCOMPARE(g.app.route(), QStringLiteral("/vavaz100UR"));
         QTRY_COMPARE(g.screen()->lastWinnerTexts(), (QStringList{"07", "93"}));
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(g.slip().combinations.get().isEmpty());
         QCOMPARE(g.screen()->state().balanceText(), QStringLiteral("978"));
         QVERIFY(g.pixelAtMarker(QStringLiteral("07")) != QColor(0xA8, 0x3E, 0x02));
-        const QString token = g.screen()->state().ticketToken.get();
+        const QString token = g.screen()->state().ticketToken();
         QCOMPARE(token.size(), 6);
 
         g.press("print");
@@ -165,7 +165,7 @@ private slots:
     }
 
     void closingWindowShowsThePotAndTakesNoTaps() {
-        Game g;
+        NumberGame g;
         QVERIFY(g.open());
         auto* pot = g.screen()->findChild<vl::Matka*>();
         QVERIFY(!pot->isVisible());
@@ -190,7 +190,7 @@ private slots:
     }
 
     void makerDialogFillsTheSlip() {
-        Game g;
+        NumberGame g;
         QVERIFY(g.open());
         g.press("cmjm");
         auto* dialog = g.screen()->findChild<vl::DialogWidget*>();
@@ -220,7 +220,7 @@ private slots:
     }
 
     void leavingAndComingBackStartsAfresh() {
-        Game g;
+        NumberGame g;
         QVERIFY(g.open());
         g.tapChip(QStringLiteral("100"));
         g.tapCell(QStringLiteral("12"));
@@ -283,7 +283,7 @@ private slots:
         QFETCH(double, won);
         QFETCH(QString, balanceText);
         QFETCH(QString, wonText);
-        Game g(balance, won);
+        NumberGame g(balance, won);
         QVERIFY(g.open());
         QCOMPARE(g.screen()->state().winningsText(), wonText);
         QCOMPARE(g.screen()->state().balanceText(), balanceText);

@@ -4,10 +4,10 @@
 #include "Fakes.h"
 #include "ScriptedServer.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
+#include "derir_patta/CardScreenState.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
-#include "derir_patta/PlaceDuzirOviriBetController.h"
-#include "derir_patta/ShowTakeAnimationDerir.h"
-#include "derir_patta/ViewAndPrintControllerDerir.h"
+#include "services/TakeBlinkController.h"
+#include "services/TicketStore.h"
 #include "session/LoginController.h"
 
 namespace vltest {
@@ -21,13 +21,22 @@ struct CardGame {
         blink = h.registry.put(std::make_unique<vl::ShowTakeAnimationDerir>(h.ctx), true);
         results = h.registry.put(std::make_unique<vl::GetDuzirOviriWinnerController>(h.ctx), true);
         cards = h.registry.put(std::make_unique<vl::AddDuzirOviriCardsController>(h.ctx), true);
-        bet = h.registry.put(std::make_unique<vl::PlaceDuzirOviriBetController>(h.ctx), true);
-        tickets = h.registry.put(std::make_unique<vl::ViewAndPrintControllerDerir>(), true);
+        tickets = h.registry.find<vl::ViewAndPrintControllerDerir>();
     }
 
     void loggedInAs(double balance, double pattaWon = 0, const std::string& token = "tok-1") {
         session->currentAgent.set(
             vl::LoginModel::fromJson(vl::Json::parse(agentJson("VL00101058", balance, 0, pattaWon, token))));
+    }
+
+    // The card game's placement of a slip, its new record applied as Bet OK applies it.
+    QCoro::Task<vl::PlacementResult> betOkay(vl::CardSlip slip) {
+        QCoro::Task<vl::PlacementResult> placing =
+            vl::placeBet(h.server, h.clock, session->currentAgent.get(), vl::cardslip::toJson(slip),
+                         vl::CardScreenState::betRules().placement);
+        vl::PlacementResult r = co_await placing;
+        if (r.agent) h.agent.applyChange(*r.agent);
+        co_return r;
     }
 
     ScriptedServer server;
@@ -37,7 +46,6 @@ struct CardGame {
     vl::ShowTakeAnimationDerir* blink = nullptr;
     vl::GetDuzirOviriWinnerController* results = nullptr;
     vl::AddDuzirOviriCardsController* cards = nullptr;
-    vl::PlaceDuzirOviriBetController* bet = nullptr;
     vl::ViewAndPrintControllerDerir* tickets = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "derir_patta/CardBoard.h"
-#include "derir_patta/CardEntry.h"
 #include "derir_patta/CardShuffle.h"
 #include "platform/Clock.h"
+#include "services/CardEntry.h"
 
 #include <QTest>
 #include <set>

@@ -1,9 +1,9 @@
 // The card screen over the real controllers and a scripted server: opening
 // steps, taps, the closing window, Bet OK, View, Print, leaving.
 #include "CardGameFixture.h"
+#include "PdfReader.h"
 #include "TestApp.h"
 #include "app/Navigator.h"
-#include "PdfReader.h"
 #include "derir_patta/CardShuffle.h"
 #include "derir_patta/CardTicket.h"
 #include "derir_patta/DorevOduvi.h"
@@ -29,8 +29,8 @@ struct Screen {
     explicit Screen(QTime at = QTime(10, 2, 30), double balance = 1000, double pattaWon = 0)
         : g(QDateTime(QDate(2025, 3, 7), at)) {
         g.loggedInAs(balance, pattaWon);
-        g.server.onJson("/agent/getAgent", R"({"status":true,"agent":)" +
-                                               agentJson("VL00101058", balance, 0, pattaWon) + "}");
+        g.server.onJson("/agent/getAgent",
+                        R"({"status":true,"agent":)" + agentJson("VL00101058", balance, 0, pattaWon) + "}");
         g.server.onJson("/getLastWinners", R"({"result":[{"winningNumber":"12","winnerCard":"DIAMOND"},)"
                                            R"({"winningNumber":3,"winnerCard":"CHERRY"}]})");
         g.server.onJson("/bet/getCoinDetails", R"({"status":false})");
@@ -43,7 +43,9 @@ struct Screen {
         g.h.clock.advance(ms);
         settle();
     }
-    template <typename T> T* child(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* child(const char* name) {
+        return screen->findChild<T*>(QString::fromLatin1(name));
+    }
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
     QString text(const char* name) { return child<QLabel>(name)->text(); }
 
@@ -86,8 +88,8 @@ private slots:
         s.screen->tapBoard(0.275, 0.2);
         s.screen->tapBoard(0.45, 0.8);
         s.screen->tapBoard(0.275, 0.2);
-        QCOMPARE(s.g.cards->cardSlip.get(),
-                 (CardSlip{{1, 100, "CHERRY", 0.2 * 1280, 0.29 * 720}, {12, 50, "DIAMOND", 0.41 * 1280, 0.88 * 720}}));
+        QCOMPARE(s.g.cards->cardSlip.get(), (CardSlip{{1, 100, "CHERRY", 0.2 * 1280, 0.29 * 720},
+                                                      {12, 50, "DIAMOND", 0.41 * 1280, 0.88 * 720}}));
         QCOMPARE(s.g.h.sounds.requests(betCue), 3);
         s.settle();
         QCOMPARE(s.text("total"), QStringLiteral("150"));
@@ -95,8 +97,9 @@ private slots:
 
         // The stake label is drawn in red at its place.
         const QImage shot = s.screen->grab().toImage();
-        const QRectF label = DorevOduvi::stakeLabelRect(s.g.cards->cardSlip.get().at(0),
-                                                        vl::Fractions(QSize(1280, 720)).boldFont(0.013, QFont::ExtraBold));
+        const QRectF label =
+            DorevOduvi::stakeLabelRect(s.g.cards->cardSlip.get().at(0),
+                                       vl::Fractions(QSize(1280, 720)).boldFont(0.013, QFont::ExtraBold));
         int red = 0;
         for (int x = int(label.left()); x < int(label.right()); ++x)
             for (int y = int(label.top()); y < int(label.bottom()); ++y) {
@@ -168,8 +171,9 @@ private slots:
     // a second press while it waits sends nothing; stakes made meanwhile go.
     void betOkPlaces() {
         Screen s;
-        s.g.server.on("/agent/placeBet", Reply{201, R"({"status":true,"agent":)" + agentJson("VL00101058", 850) + "}",
-                                               std::chrono::milliseconds(300)});
+        s.g.server.on("/agent/placeBet",
+                      Reply{201, R"({"status":true,"agent":)" + agentJson("VL00101058", 850) + "}",
+                            std::chrono::milliseconds(300)});
         s.screen->tapBoard(0.53, 0.55); // 100
         s.screen->tapBoard(0.45, 0.2);  // CHERRY 3
         s.screen->tapBoard(0.53, 0.45); // 50
@@ -214,8 +218,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << 200 << R"({"status":false,"message":"Draw closed"})" << "Draw closed";
-        QTest::newRow("server down") << 503 << "" << "Error placing bet";
+        QTest::newRow("refused") << 200 << R"({"status":false,"message":"Draw closed"})"
+                                 << "Draw closed";
+        QTest::newRow("server down") << 503 << ""
+                                     << "Error placing bet";
     }
     void refusedBetEmptiesTheSlip() {
         QFETCH(int, status);
@@ -248,14 +254,17 @@ private slots:
         QVERIFY(!s.g.session->inGame.get());
 
         Screen t;
-        t.g.server.on("/agent/placeBet", Reply{200, R"({"status":true,"agent":)" + agentJson("VL00101058", 990) + "}",
-                                               std::chrono::milliseconds(200)});
+        t.g.server.on("/agent/placeBet",
+                      Reply{200, R"({"status":true,"agent":)" + agentJson("VL00101058", 990) + "}",
+                            std::chrono::milliseconds(200)});
         t.screen->tapBoard(0.2, 0.2);
         t.screen->tapBoard(0.1, 0.84);
         t.screen.reset();
         QVERIFY(t.g.cards->cardSlip.get().isEmpty());
         QTRY_COMPARE(t.g.session->currentAgent.get().coinBalance, 990.0);
-        QVERIFY(t.g.tickets->printList.get().isEmpty());
+        // The bet was charged: its ticket is kept for the next screen.
+        QCOMPARE(t.g.tickets->printList.get().size(), 1);
+        QCOMPARE(t.g.tickets->mark.get().token.size(), 6);
     }
 
     void ticketPictures() {
@@ -277,7 +286,8 @@ private slots:
         server.onJson("/getLastWinners", R"({"result":[{"winningNumber":"7","winnerCard":"SPADE"}]})");
         server.onJson("/bet/getCoinDetails", R"({"status":false})");
         server.on("/agent/placeBet",
-                  Reply{200, R"({"status":true,"agent":)" + agentJson("VL00101058", 995) + "}", std::chrono::milliseconds(300)});
+                  Reply{200, R"({"status":true,"agent":)" + agentJson("VL00101058", 995) + "}",
+                        std::chrono::milliseconds(300)});
         TestApp app(server.baseUrl());
         auto* session = app.session();
         session->loginIdInput.set(QStringLiteral("VL00101058"));

@@ -94,7 +94,7 @@ private slots:
         g.loggedInAs(150, 0, "tok-9");
         g.server.onJson(placeBetPath, R"({"status":true,"agent":)" + agentJson("VL00101058", 0) + "}", 201);
         const CardSlip slip{{3, 100, "CHERRY", 410, 208.8}, {12, 50, "DIAMOND", 524.8, 633.6}};
-        const PlacementResult r = QCoro::waitFor(g.bet->betOkay(slip));
+        const PlacementResult r = QCoro::waitFor(g.betOkay(slip));
 
         const auto reqs = g.server.requestsTo(placeBetPath);
         QCOMPARE(reqs.size(), size_t(1));
@@ -104,17 +104,17 @@ private slots:
         const std::string body = reqs[0].body;
         const std::string token = vl::Json::parse(body).at("token").get<std::string>();
         QCOMPARE(token.size(), size_t(6));
-        QCOMPARE(body, R"({"agentId":"VL00101058","agentName":"VL00101058","token":")" + token +
-                           R"(","betId":"2024030723121","numbersChosen":[)"
-                           R"({"cardNumber":3,"points":100,"family":"CHERRY","x":410.0,"y":208.8},)"
-                           R"({"cardNumber":12,"points":50,"family":"DIAMOND","x":524.8,"y":633.6}],"betType":1})");
+        QCOMPARE(body,
+                 R"({"agentId":"VL00101058","agentName":"VL00101058","token":")" + token +
+                     R"(","betId":"2024030723121","numbersChosen":[)"
+                     R"({"cardNumber":3,"points":100,"family":"CHERRY","x":410.0,"y":208.8},)"
+                     R"({"cardNumber":12,"points":50,"family":"DIAMOND","x":524.8,"y":633.6}],"betType":1})");
 
         // 201 with status true: placed, the balance follows.
         QCOMPARE(r.statusCode, 201);
         QVERIFY(r.placed());
         QCOMPARE(r.token, QString::fromStdString(token));
         QCOMPARE(r.betId, QStringLiteral("2024030723121"));
-        QCOMPARE(g.bet->lastBetId.get(), QStringLiteral("2024030723121"));
         QCOMPARE(g.session->currentAgent.get().coinBalance, 0.0);
     }
 
@@ -128,16 +128,19 @@ private slots:
         QTest::newRow("refused") << 1000.0 << 200 << R"({"status":false,"message":"Betting closed"})" << -1
                                  << "Betting closed" << 1;
         // The message box shows a server's reason as a console line: cut, printable.
-        QTest::newRow("long reason") << 1000.0 << 200
-                                     << QStringLiteral("{\"status\":false,\"message\":\"%1\\u001b[31m\"}").arg(QString(400, u'x'))
-                                     << -1 << QString(300, u'x') + " [105 more characters]" << 1;
-        QTest::newRow("server fault") << 1000.0 << 500 << "<html>oops</html>" << -1 << "Error placing bet" << 1;
-        QTest::newRow("status not a flag") << 1000.0 << 200 << R"({"status":"yes"})" << -1 << "Error placing bet"
-                                           << 1;
-        QTest::newRow("placed without agent") << 1000.0 << 200 << R"({"status":true})" << -1
-                                              << "Error placing bet" << 1;
-        QTest::newRow("balance short") << 149.0 << 200 << "{}" << -1
-                                       << "Total bet Amount is greater than coin present (Insufficient Balance)" << 0;
+        QTest::newRow("long reason")
+            << 1000.0 << 200
+            << QStringLiteral("{\"status\":false,\"message\":\"%1\\u001b[31m\"}").arg(QString(400, u'x'))
+            << -1 << QString(300, u'x') + " [105 more characters]" << 1;
+        QTest::newRow("server fault")
+            << 1000.0 << 500 << "<html>oops</html>" << -1 << "Error placing bet" << 1;
+        QTest::newRow("status not a flag")
+            << 1000.0 << 200 << R"({"status":"yes"})" << -1 << "Error placing bet" << 1;
+        QTest::newRow("placed without agent")
+            << 1000.0 << 200 << R"({"status":true})" << -1 << "Error placing bet" << 1;
+        QTest::newRow("balance short")
+            << 149.0 << 200 << "{}" << -1
+            << "Total bet Amount is greater than coin present (Insufficient Balance)" << 0;
     }
     void placementOutcomes() {
         QFETCH(double, balance);
@@ -150,7 +153,7 @@ private slots:
         g.loggedInAs(balance);
         g.server.onJson(placeBetPath, answer.toStdString(), status);
         const CardSlip slip{{3, 100, "CHERRY", 1, 2}, {12, 50, "DIAMOND", 3, 4}};
-        const PlacementResult r = QCoro::waitFor(g.bet->betOkay(slip));
+        const PlacementResult r = QCoro::waitFor(g.betOkay(slip));
         QCOMPARE(r.statusCode, code);
         QCOMPARE(r.message, message);
         QVERIFY(!r.placed());
@@ -162,7 +165,7 @@ private slots:
         CardGame g;
         g.loggedInAs(1000);
         const CardSlip empty;
-        const PlacementResult r = QCoro::waitFor(g.bet->betOkay(empty));
+        const PlacementResult r = QCoro::waitFor(g.betOkay(empty));
         QCOMPARE(r.statusCode, -2);
         QCOMPARE(r.message, QStringLiteral("Please select atleast one number"));
         QCOMPARE(g.server.requests().size(), size_t(0));
@@ -174,11 +177,13 @@ private slots:
         CardGame g;
         g.loggedInAs(1000);
         // Answers are taken in turn, the last one repeating.
-        g.server.onJson(winnersPath,
-                        R"({"result":[{"winningNumber":"12","winnerCard":"DIAMOND"},{"winningNumber":4,"winnerCard":"HEART"}]})");
+        g.server.onJson(
+            winnersPath,
+            R"({"result":[{"winningNumber":"12","winnerCard":"DIAMOND"},{"winningNumber":4,"winnerCard":"HEART"}]})");
         g.server.onJson(winnersPath, R"({"result":[{"winningNumber":"3","winnerCard":"CHERRY"}]})", 500);
         g.server.onJson(winnersPath, "not json");
-        g.server.onJson(winnersPath, R"({"result":[{"winningNumber":"3","winnerCard":"CHERRY"},{"winningNumber":4}]})");
+        g.server.onJson(winnersPath,
+                        R"({"result":[{"winningNumber":"3","winnerCard":"CHERRY"},{"winningNumber":4}]})");
         QCoro::waitFor(g.results->getLastWinners());
         const auto reqs = g.server.requestsTo(winnersPath);
         QCOMPARE(reqs[0].body, std::string(R"({"betType":1,"count":5})"));
@@ -217,7 +222,8 @@ private slots:
         QFETCH(bool, blinks);
         CardGame g;
         g.loggedInAs(1000, 0, "tok-3");
-        g.server.onJson(coinPath, R"({"status":true,"agent":)" + agentJson("VL00101058", 900, 0, won, "tok-3") + "}");
+        g.server.onJson(coinPath,
+                        R"({"status":true,"agent":)" + agentJson("VL00101058", 900, 0, won, "tok-3") + "}");
         QCoro::waitFor(g.results->getWinnerAmount());
         const auto reqs = g.server.requestsTo(coinPath);
         QCOMPARE(reqs[0].body, std::string(R"({"userName":"VL00101058","isRecieved":false,"betType":1})"));

@@ -2,6 +2,7 @@
 // HTTP on 127.0.0.1.
 #include "Fakes.h"
 #include "LiveServer.h"
+#include "PdfReader.h"
 #include "TestApp.h"
 #include "app/MyApp.h"
 #include "app/Navigator.h"
@@ -13,9 +14,8 @@
 #include "menu/TransferableController.h"
 #include "session/Login.h"
 #include "session/LoginController.h"
-#include "PdfReader.h"
-#include "ui/Pictures.h"
 #include "ui/Fractions.h"
+#include "ui/Pictures.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -136,7 +136,7 @@ private slots:
         c.session()->loadUser();
         QTRY_COMPARE(c.session()->currentAgent.get().derirAmountWon, 900.0);
 
-        c.session()->takeCoinBalance(0);
+        c.session()->takeCoinBalance(vl::Game::Zozuv100);
         QTRY_COMPARE_WITH_TIMEOUT(live.server->balances("VL00101061")->coinBalance, opening - 10 + 900, 5000);
         QCOMPARE(live.server->balances("VL00101061")->derirAmountWon, 0);
         QTRY_COMPARE(c.session()->currentAgent.get().coinBalance, double(opening - 10 + 900));
@@ -160,7 +160,8 @@ private slots:
         // Stakes are not taken while a draw closes; start well inside a slot.
         QTRY_VERIFY_WITH_TIMEOUT(cards->minutesLeft.get() > 0 || cards->secondsLeft.get() > 15, 20000);
         const auto tap = [screen](double fx, double fy) {
-            QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(int(fx * screen->width()), int(fy * screen->height())));
+            QTest::mouseClick(screen, Qt::LeftButton, {},
+                              QPoint(int(fx * screen->width()), int(fy * screen->height())));
         };
         tap(0.53, 0.55); // chip 100
         tap(0.33, 0.40); // HEART 5
@@ -170,7 +171,8 @@ private slots:
         tap(0.11, 0.84); // Bet OK
         QTRY_COMPARE(screen->messageText(), QStringLiteral("Bet Placed Successfully"));
         QCOMPARE(live.server->balances("VL00101058")->coinBalance, opening - 150);
-        QTRY_COMPARE(screen->findChild<QLabel*>(QStringLiteral("balance"))->text(), QString::number(opening - 150));
+        QTRY_COMPARE(screen->findChild<QLabel*>(QStringLiteral("balance"))->text(),
+                     QString::number(opening - 150));
 
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("print")), Qt::LeftButton);
         QTRY_COMPARE(c.printer->requests.size(), 1);
@@ -190,7 +192,8 @@ private slots:
         QCoreApplication::processEvents();
         const QImage shot = screen->grab().toImage();
         const QRect latest = vl::Fractions(screen->size()).fromRightBottom(0.02, 0.1, 0.1, 0.2);
-        const QImage card = vl::pictures::scaled(QStringLiteral("assets/Taash/05.png"), latest.size()).toImage();
+        const QImage card =
+            vl::pictures::scaled(QStringLiteral("assets/Taash/05.png"), latest.size()).toImage();
         QCOMPARE(shot.pixelColor(latest.center()), card.pixelColor(latest.center() - latest.topLeft()));
     }
 };

@@ -5,15 +5,14 @@
 #include "derir100/AddNumbersController.h"
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
-#include "derir100/ShowTakeAnimation.h"
 #include "derir100/Vavaz100UR.h"
+#include "services/TakeBlinkController.h"
 #include "session/LoginController.h"
 
 #include <QAbstractButton>
 #include <QTest>
 
 using namespace vltest;
-
 
 class TestEndToEndZozuv : public QObject {
     Q_OBJECT
@@ -57,7 +56,7 @@ private slots:
         QTRY_COMPARE(game->state().messageText.get(), QStringLiteral("Bet Placed Successfully"));
         QCOMPARE(live.server->balances(agent.toStdString())->coinBalance, opening - 26);
         QCOMPARE(game->state().balanceText(), QString::number(opening - 26));
-        const QString token = game->state().ticketToken.get();
+        const QString token = game->state().ticketToken();
 
         QTest::mouseClick(game->findChild<QAbstractButton*>(QStringLiteral("print")), Qt::LeftButton);
         QTRY_COMPARE(c.printer->requests.size(), 1);

@@ -3,10 +3,10 @@
 #include "Agents.h"
 #include "Fakes.h"
 #include "ScriptedServer.h"
-#include "app/ControllerRegistry.h"
+#include "core/ControllerRegistry.h"
+#include "core/LoginModel.h"
 #include "platform/Json.h"
 #include "session/LoginController.h"
-#include "session/LoginModel.h"
 
 #include <QTest>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "Fakes.h"
-#include "services/AnalogClock.h"
 #include "services/AudioPlayerController.h"
-#include "services/ClockPainter.h"
-#include "services/Date.h"
-#include "services/DigitalClock.h"
+#include "ui/AnalogClock.h"
+#include "ui/ClockPainter.h"
+#include "ui/Date.h"
+#include "ui/DigitalClock.h"
 
 #include <QImage>
 #include <QLabel>
@@ -32,14 +32,15 @@ private slots:
         const auto three = ClockPainter(QTime(15, 0, 0), A, H, W).hands();
         QVERIFY(near(three.centre, c));
         QCOMPARE(three.hubRadius, 5 * A);
-        QVERIFY(near(three.hour.p2(), c + QPointF(0.35 * r, 0)));   // three o'clock
+        QVERIFY(near(three.hour.p2(), c + QPointF(0.35 * r, 0)));    // three o'clock
         QVERIFY(near(three.minute.p2(), c + QPointF(0, -0.45 * r))); // straight up
         QVERIFY(near(three.second.p2(), c + QPointF(0, -0.48 * r)));
 
         const auto halfPastNine = ClockPainter(QTime(9, 30, 0), A, H, W).hands();
         // 285 degrees: halfway between nine (270) and ten (300).
         const double rad = 285.0 * M_PI / 180.0;
-        QVERIFY(near(halfPastNine.hour.p2(), c + QPointF(0.35 * r * std::sin(rad), -0.35 * r * std::cos(rad))));
+        QVERIFY(
+            near(halfPastNine.hour.p2(), c + QPointF(0.35 * r * std::sin(rad), -0.35 * r * std::cos(rad))));
         QVERIFY(halfPastNine.hour.p2().x() < c.x() && halfPastNine.hour.p2().y() < c.y());
         QVERIFY(near(halfPastNine.minute.p2(), c + QPointF(0, 0.45 * r))); // straight down
     }
@@ -72,27 +73,29 @@ private slots:
         QCOMPARE(DigitalClock::timeText(QDateTime(QDate(2025, 12, 4), time)), text);
     }
 
-    // Empty during the first second, then the time with one tick cue a
-    // second; closing stops the cue and the timer.
-    void digitalClockTicksWithCue() {
+    // Empty during the first second, then the time with one tick a second
+    // (the screen plays its cue on it); hiding or closing silences it and
+    // stops the timer.
+    void digitalClockTicks() {
         vltest::Harness h(QStringLiteral("http://127.0.0.1:9/api/v1/user"));
-        h.registry.put(std::make_unique<AudioPlayerController>(h.sounds), true);
         h.clock.set(QDateTime(QDate(2025, 12, 4), QTime(0, 7, 8)));
         auto* clock = new DigitalClock(h.ctx, 1280);
+        QSignalSpy ticks(clock, &DigitalClock::ticked);
+        QSignalSpy silenced(clock, &DigitalClock::silenced);
         QCOMPARE(clock->text(), QString());
         h.clock.advance(999);
         QCOMPARE(clock->text(), QString());
-        QCOMPARE(h.sounds.requests(tickCue), 0);
+        QCOMPARE(ticks.size(), 0);
         h.clock.advance(1);
         QCOMPARE(clock->text(), QStringLiteral("12:07:09 AM"));
-        QCOMPARE(h.sounds.requests(tickCue), 1);
+        QCOMPARE(ticks.size(), 1);
         h.clock.advance(2000);
         QCOMPARE(clock->text(), QStringLiteral("12:07:11 AM"));
-        QCOMPARE(h.sounds.requests(tickCue), 3);
-        QVERIFY(h.sounds.player(tickCue)->playing);
+        QCOMPARE(ticks.size(), 3);
+        QCOMPARE(silenced.size(), 0);
 
         delete clock;
-        QVERIFY(!h.sounds.player(tickCue)->playing);
+        QCOMPARE(silenced.size(), 1);
         QCOMPARE(h.clock.activeTickers(), 0);
     }
 

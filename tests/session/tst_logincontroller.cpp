@@ -275,7 +275,7 @@ private slots:
         s.loggedInAs(1000, game == 0 ? winnings : 40, game == 1 ? winnings : 0);
         s.server.onJson("/agent/update", R"({"message":"kept local"})", 500);
         QSignalSpy changes(&s.login->currentAgent, &vl::ObservableBase::changed);
-        s.login->takeCoinBalance(game);
+        s.login->takeCoinBalance(vl::Game(game));
         QVERIFY(s.login->inGame.get());
         QTRY_COMPARE(s.server.count("/agent/update"), size_t(1));
         QCOMPARE(changes.size(), steps);
@@ -289,7 +289,7 @@ private slots:
     void takeOfNothingSendsNothing() {
         Session s;
         s.loggedInAs(1000, 0, 0);
-        s.login->takeCoinBalance(0);
+        s.login->takeCoinBalance(vl::Game::Zozuv100);
         QTest::qWait(150);
         QVERIFY(s.server.requests().empty());
         QVERIFY(!s.login->inGame.get());
@@ -299,7 +299,7 @@ private slots:
         Session s;
         s.loggedInAs(1000, 20);
         s.server.onJson("/agent/update", R"({"data":)" + agentJson("VL00101058", 1020) + "}");
-        s.login->takeCoinBalance(0);
+        s.login->takeCoinBalance(vl::Game::Zozuv100);
         s.login->inGame.set(false); // a pause in the middle of the take
         QTRY_COMPARE(s.server.count("/agent/update"), size_t(1));
         QCOMPARE(s.h.sounds.requests(kTakeCue), 0);

@@ -1,4 +1,4 @@
-#include "session/LoginModel.h"
+#include "core/LoginModel.h"
 
 #include <QTest>
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/ControllerRegistry.h"
-#include "app/Navigation.h"
+#include "core/AgentSession.h"
+#include "core/AppContext.h"
+#include "core/ControllerRegistry.h"
+#include "core/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Notices.h"
@@ -138,12 +139,13 @@ private:
 struct Harness {
     explicit Harness(const QString& baseUrl)
         : server(QUrl(baseUrl))
-        , ctx{registry, server, navigation, clock, sounds, printer, notices} {}
+        , ctx{registry, server, navigation, clock, sounds, printer, notices, agent} {}
     ~Harness() { server.dropConnections(); }
 
     // Declared first so it goes last: answers still on their way are
     // cancelled after the controllers are gone.
     vl::ServerClient server;
+    vl::AgentSession agent;
     vl::ControllerRegistry registry;
     RecordingNavigation navigation;
     vl::FixedClock clock;

@@ -3,7 +3,7 @@
 #include "SceneKit.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/DorevOduvi.h"
-#include "services/DigitalClock.h"
+#include "ui/DigitalClock.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -16,9 +16,10 @@ namespace vlsnap {
 
 namespace {
 
-const char* results = R"({"result":[{"winningNumber":"12","winnerCard":"DIAMOND"},)"
-                      R"({"winningNumber":5,"winnerCard":"HEART"},{"winningNumber":"1","winnerCard":"CHERRY"},)"
-                      R"({"winningNumber":"9","winnerCard":"SPADE"},{"winningNumber":"7","winnerCard":"SPADE"}]})";
+const char* results =
+    R"({"result":[{"winningNumber":"12","winnerCard":"DIAMOND"},)"
+    R"({"winningNumber":5,"winnerCard":"HEART"},{"winningNumber":"1","winnerCard":"CHERRY"},)"
+    R"({"winningNumber":"9","winnerCard":"SPADE"},{"winningNumber":"7","winnerCard":"SPADE"}]})";
 
 vl::DorevOduvi* openBoard(SceneKit& k, double balance = 25430, double pattaWon = 0) {
     const std::string agent = vltest::agentJson("VL00101058", balance, 0, pattaWon);
@@ -44,12 +45,12 @@ void stake(vl::DorevOduvi* s, double chipFy, double fx, double fy) {
 }
 
 void stakes(vl::DorevOduvi* s) {
-    stake(s, 0.17, 0.2, 0.2);   // 5 on CHERRY 1
-    stake(s, 0.55, 0.33, 0.4);  // 100 on HEART 5
-    stake(s, 0.84, 0.45, 0.6);  // 5000 on SPADE 9
-    stake(s, 0.45, 0.2, 0.8);   // 50 on DIAMOND 10
-    stake(s, 0.27, 0.45, 0.8);  // 10 on DIAMOND 12
-    stake(s, 0.65, 0.33, 0.8);  // 500 on DIAMOND 11
+    stake(s, 0.17, 0.2, 0.2);  // 5 on CHERRY 1
+    stake(s, 0.55, 0.33, 0.4); // 100 on HEART 5
+    stake(s, 0.84, 0.45, 0.6); // 5000 on SPADE 9
+    stake(s, 0.45, 0.2, 0.8);  // 50 on DIAMOND 10
+    stake(s, 0.27, 0.45, 0.8); // 10 on DIAMOND 12
+    stake(s, 0.65, 0.33, 0.8); // 500 on DIAMOND 11
 }
 
 } // namespace
@@ -80,8 +81,8 @@ std::vector<Scene> duzirScenes() {
         {QStringLiteral("duzir-ticket"),
          [](SceneKit& k) {
              auto* s = openBoard(k);
-             k.server.onJson("/agent/placeBet", R"({"status":true,"agent":)" +
-                                                    vltest::agentJson("VL00101058", 19765) + "}");
+             k.server.onJson("/agent/placeBet",
+                             R"({"status":true,"agent":)" + vltest::agentJson("VL00101058", 19765) + "}");
              stakes(s);
              s->tapBoard(0.1, 0.84);
              k.waitFor([s] { return !s->ticketToken().isEmpty(); });

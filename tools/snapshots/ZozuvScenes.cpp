@@ -87,7 +87,7 @@ std::vector<Scene> zozuvScenes() {
              k.server.onJson("/agent/placeBet", R"({"status":true,"agent":)" + agent + "}");
              stake(game);
              game->findChild<QAbstractButton*>(QStringLiteral("betOk"))->click();
-             k.waitFor([game] { return !game->state().ticketToken.get().isEmpty(); });
+             k.waitFor([game] { return !game->state().ticketToken().isEmpty(); });
              game->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
              k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
              // The ticket file beside the pictures; scripts/snapshots turns it into a PNG.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game.h"
 #include "platform/Json.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ struct LoginModel {
     OrderedJson toJson() const;
 
     static LoginModel empty() { return {}; }
+
+    // The winnings of one game that wait to be taken.
+    double wonIn(Game game) const { return game == Game::Zozuv100 ? derirAmountWon : pattaAmountWon; }
 
     bool operator==(const LoginModel&) const = default;
 };

@@ -4,7 +4,7 @@ namespace vl {
 
 struct AppContext;
 
-// Registers the ten game controllers permanently, each unless one of its
+// Registers the game controllers permanently, each unless one of its
 // type is there, in an order where each finds the ones it looks up.
 void registerGameControllers(AppContext& ctx);
 

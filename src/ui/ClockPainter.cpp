@@ -11,7 +11,8 @@ ClockPainter::ClockPainter(QTime time, double aspect, double h, double w)
     : m_time(time)
     , m_aspect(aspect)
     , m_h(h)
-    , m_w(w) {}
+    , m_w(w) {
+}
 
 QPointF ClockPainter::handEnd(QPointF centre, double degrees, double length) {
     const double rad = degrees * std::numbers::pi / 180.0;

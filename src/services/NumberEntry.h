@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 
 namespace vl {
 
@@ -34,6 +35,15 @@ inline qint64 totalPointsOf(const NumberSlip& slip) {
     for (const NumberEntry& e : slip)
         sum += e.points;
     return sum;
+}
+
+// A ticket lists its numbers by character code ("00" .. "99", "A0" .. "B9"),
+// whatever the locale.
+inline NumberSlip sortedForTicket(NumberSlip entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const NumberEntry& a, const NumberEntry& b) {
+        return QString::compare(a.number, b.number, Qt::CaseSensitive) < 0;
+    });
+    return entries;
 }
 
 } // namespace vl

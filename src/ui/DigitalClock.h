@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QLabel>
 
 namespace vl {
 
-class AudioPlayerController;
 class Ticker;
 
-// The time as text, refreshed with the clock cue every second; empty until
-// the first second has passed.
+// The time as text, refreshed every second; empty until the first second
+// has passed. The screen plays its clock cue on ticked() and stops it on
+// silenced().
 class DigitalClock : public QLabel {
     Q_OBJECT
 public:
@@ -21,6 +21,7 @@ public:
 
 signals:
     void ticked(const QDateTime& now);
+    void silenced();
 
 protected:
     // A hidden clock is silent: its screen is leaving.
@@ -31,7 +32,6 @@ private:
     void tick();
 
     Clock& m_clock;
-    AudioPlayerController* m_audio;
     Ticker* m_ticker;
 };
 

@@ -1,17 +1,12 @@
 #include "GameControllers.h"
 
-#include "app/AppContext.h"
-#include "app/ControllerRegistry.h"
+#include "core/AppContext.h"
+#include "core/ControllerRegistry.h"
 #include "derir100/AddNumbersController.h"
 #include "derir100/GetWinnerController.h"
-#include "derir100/PlaceBetController.h"
-#include "derir100/ShowTakeAnimation.h"
-#include "derir100/ViewAndPrintController.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
-#include "derir_patta/PlaceDuzirOviriBetController.h"
-#include "derir_patta/ShowTakeAnimationDerir.h"
-#include "derir_patta/ViewAndPrintControllerDerir.h"
+#include "services/TakeBlinkController.h"
 
 namespace vl {
 
@@ -27,13 +22,9 @@ void registerGameControllers(AppContext& ctx) {
     registerOnce<ShowTakeAnimationDerir>(r, ctx);
     registerOnce<GetDuzirOviriWinnerController>(r, ctx);
     registerOnce<AddDuzirOviriCardsController>(r, ctx);
-    registerOnce<PlaceDuzirOviriBetController>(r, ctx);
-    registerOnce<ViewAndPrintControllerDerir>(r);
-    registerOnce<PlaceBetController>(r, ctx);
     registerOnce<ShowTakeAnimation>(r, ctx);
     registerOnce<GetWinnerController>(r, ctx);
     registerOnce<AddNumbersController>(r, ctx);
-    registerOnce<ViewAndPrintController>(r);
 }
 
 } // namespace vl

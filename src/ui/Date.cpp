@@ -1,8 +1,8 @@
 #include "Date.h"
 
 #include "DigitalClock.h"
+#include "Fractions.h"
 #include "platform/Clock.h"
-#include "ui/Fractions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +31,8 @@ Date::Date(AppContext& ctx, double aspect, double w, double h, QWidget* parent)
     row->addWidget(m_clock);
     row->addStretch();
     // The day turns over while the screen is open.
-    connect(m_clock, &DigitalClock::ticked, day, [day](const QDateTime& now) { day->setText(dateText(now)); });
+    connect(m_clock, &DigitalClock::ticked, day,
+            [day](const QDateTime& now) { day->setText(dateText(now)); });
 }
 
 QString Date::dateText(const QDateTime& t) {

@@ -20,7 +20,8 @@ namespace cardslip {
 Stake add(CardSlip& slip, qint64 points, double x, double y, int cardNumber, const QString& family) {
     if (points == 0) return Stake::Ignored;
     // The family is not compared: one entry per card number.
-    auto it = std::find_if(slip.begin(), slip.end(), [&](const CardEntry& e) { return e.cardNumber == cardNumber; });
+    auto it = std::find_if(slip.begin(), slip.end(),
+                           [&](const CardEntry& e) { return e.cardNumber == cardNumber; });
     if (it == slip.end()) {
         slip.append(CardEntry{cardNumber, points, family, x, y});
         return Stake::Added;
@@ -37,7 +38,8 @@ qint64 total(const CardSlip& slip) {
 
 OrderedJson toJson(const CardSlip& slip) {
     OrderedJson list = OrderedJson::array();
-    for (const CardEntry& e : slip) list.push_back(e.toJson());
+    for (const CardEntry& e : slip)
+        list.push_back(e.toJson());
     return list;
 }
 

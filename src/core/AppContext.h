@@ -9,6 +9,7 @@ class Clock;
 class SoundPlayerFactory;
 class PrintService;
 class Notices;
+class AgentSession;
 
 // The process-wide services a controller may need, handed to it explicitly
 // so every test can build its own.
@@ -20,6 +21,7 @@ struct AppContext {
     SoundPlayerFactory& sounds;
     PrintService& printer;
     Notices& notices;
+    AgentSession& agent;
 };
 
 } // namespace vl

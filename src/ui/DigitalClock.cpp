@@ -1,9 +1,7 @@
 #include "DigitalClock.h"
 
-#include "AudioPlayerController.h"
-#include "app/ControllerRegistry.h"
+#include "Fractions.h"
 #include "platform/Clock.h"
-#include "ui/Fractions.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -13,7 +11,6 @@ namespace vl {
 DigitalClock::DigitalClock(AppContext& ctx, double windowWidth, QWidget* parent)
     : QLabel(parent)
     , m_clock(ctx.clock)
-    , m_audio(ctx.registry.find<AudioPlayerController>())
     , m_ticker(ctx.clock.createTicker(this)) {
     setObjectName(QStringLiteral("digitalClock"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -27,12 +24,12 @@ DigitalClock::DigitalClock(AppContext& ctx, double windowWidth, QWidget* parent)
 }
 
 DigitalClock::~DigitalClock() {
-    m_audio->stopClock();
+    emit silenced();
 }
 
 void DigitalClock::hideEvent(QHideEvent*) {
     m_ticker->stop();
-    m_audio->stopClock();
+    emit silenced();
 }
 
 void DigitalClock::showEvent(QShowEvent*) {
@@ -44,7 +41,6 @@ QString DigitalClock::timeText(const QDateTime& t) {
 }
 
 void DigitalClock::tick() {
-    m_audio->clock();
     const QDateTime now = m_clock.now();
     setText(timeText(now));
     emit ticked(now);

@@ -1,0 +1,51 @@
+#include "BetFlow.h"
+
+#include "AudioPlayerController.h"
+#include "core/AgentSession.h"
+#include "core/ControllerRegistry.h"
+#include "platform/Clock.h"
+
+#include <QPointer>
+
+namespace vl {
+
+BetFlow::BetFlow(AppContext& ctx, BetRules rules, Screen screen, QObject* parent)
+    : QObject(parent)
+    , m_ctx(ctx)
+    , m_rules(std::move(rules))
+    , m_screen(std::move(screen)) {
+}
+
+QCoro::Task<> BetFlow::press(OrderedJson entries, std::function<void(const TicketMark&)> keepTicket) {
+    if (placing.get()) co_return; // a double press must not place the slip twice
+    if (entries.empty()) {
+        m_screen.say(m_rules.noSlipText);
+        co_return;
+    }
+    AgentSession& agent = m_ctx.agent;
+    if (agent.currentAgent.get().wonIn(m_rules.game) != 0) {
+        m_screen.say(QStringLiteral("Please take your winning"));
+        co_return;
+    }
+    QPointer self(this);
+    const Clock& clock = m_ctx.clock;
+    placing.set(true);
+    QCoro::Task<PlacementResult> placed =
+        placeBet(m_ctx.server, clock, agent.currentAgent.get(), std::move(entries), m_rules.placement);
+    const PlacementResult result = co_await placed;
+    // The server has answered: what it charged is kept whether or not the screen is still there.
+    if (result.agent) agent.applyChange(*result.agent);
+    if (result.placed()) keepTicket(TicketMark{result.token, result.betId, clock.now()});
+    if (!self) co_return;
+    placing.set(false);
+    m_ctx.registry.find<AudioPlayerController>()->bet();
+    if (result.placed())
+        m_screen.say(QStringLiteral("Bet Placed Successfully"));
+    else if (result.statusCode == -1)
+        m_screen.say(result.message);
+    else
+        m_screen.say(m_rules.notPlacedText);
+    m_screen.emptySlip();
+}
+
+} // namespace vl

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "BetPlacement.h"
+#include "TicketStore.h"
+#include "core/AppContext.h"
+#include "core/Game.h"
+#include "platform/Observable.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <functional>
+
+namespace vl {
+
+// What a game says on Bet OK, and how it places.
+struct BetRules {
+    Game game = Game::Zozuv100;
+    QString noSlipText;    // Bet OK on an empty slip
+    QString notPlacedText; // an answer that did not place the bet
+    PlacementRules placement;
+};
+
+// The steps of Bet OK, the same in both games: ignore a press while one
+// waits, refuse an empty slip and waiting winnings, place (total against the
+// balance, token, slot id, request), keep the agent's new record and the
+// ticket, say how it went with the bet cue, and empty the slip.
+//
+// The record and the ticket are kept even when the screen closed while the
+// server answered: the bet is charged, so its ticket must print. The message,
+// the cue and the slip belong to the screen, which owns the flow, and go
+// with it.
+class BetFlow : public QObject {
+    Q_OBJECT
+public:
+    struct Screen {
+        std::function<void(const QString&)> say; // the message line
+        std::function<void()> emptySlip;
+    };
+
+    BetFlow(AppContext& ctx, BetRules rules, Screen screen, QObject* parent = nullptr);
+
+    const BetRules& rules() const { return m_rules; }
+
+    // A placement waits for its answer; Bet OK is ignored meanwhile.
+    Observable<bool> placing{false};
+
+    // One press on Bet OK with the slip as it is now.
+    template <typename Slip> QCoro::Task<> betOk(const Slip& slip, LastTicket<Slip>& store) {
+        QPointer<LastTicket<Slip>> kept(&store);
+        return press(toWire(slip), [kept, slip](const TicketMark& mark) {
+            if (kept) kept->keep(slip, mark);
+        });
+    }
+
+private:
+    static OrderedJson toWire(const NumberSlip& slip) { return toJson(slip); }
+    static OrderedJson toWire(const CardSlip& slip) { return cardslip::toJson(slip); }
+    QCoro::Task<> press(OrderedJson entries, std::function<void(const TicketMark&)> keepTicket);
+
+    AppContext& m_ctx;
+    BetRules m_rules;
+    Screen m_screen;
+};
+
+} // namespace vl
