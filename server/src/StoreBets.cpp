@@ -1,3 +1,4 @@
+#include "Crypto.h"
 #include "Games.h"
 #include "Store.h"
 
@@ -9,7 +10,7 @@ namespace {
 constexpr size_t kMaxEntries = 120;
 
 // The caller and every agent below it, as a CTE named "tree"; binds the caller's id at position 1.
-constexpr const char* kVisible = "WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
+constexpr const char* kVisible = "WITH RECURSIVE tree(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
                                  "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) ";
 constexpr const char* kBetColumns = "SELECT b.id, a.user_name, b.game, b.token, b.slot_id, b.total_points, "
                                     "b.winning_amount, b.settled, b.created_at FROM bets b "
@@ -38,6 +39,16 @@ void validate(const BetRequest& bet) {
     }
 }
 
+// What makes two placements the same request: everything but the caller, who is compared apart.
+std::string requestDigest(const BetRequest& bet) {
+    Json entries = Json::array();
+    for (const auto& e : bet.entries)
+        entries.push_back(Json{{"cell", e.cell}, {"family", e.family ? Json(*e.family) : Json()},
+                               {"points", e.points}, {"x", e.x ? Json(*e.x) : Json()},
+                               {"y", e.y ? Json(*e.y) : Json()}});
+    return crypto::digest(Json{{"game", bet.game}, {"betId", bet.betId}, {"entries", entries}}.dump());
+}
+
 } // namespace
 
 Json Store::placeBet(const Session& session, const BetRequest& bet) {
@@ -46,39 +57,56 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
     for (const auto& e : bet.entries)
         total += e.points;
 
+    const std::string digest = requestDigest(bet);
+
     // Draws that ended are settled first, in a unit of their own, so a refused bet never undoes them.
     settleDue();
-    return m_writer.run([&] {
+    return write([&](Db& db) {
+        // Shared lock on the draw mark, taken first: a settlement (which takes it exclusively) waits
+        // for this bet to commit, or this bet sees the slot drawn.
+        const std::int64_t drawn = drawnThrough(db, true);
+
+        // The token is claimed by inserting the bet; a token already held is looked at instead.
         const std::int64_t t = now();
         const std::int64_t slot = slots::slotStart(t);
-        if (bet.betId != slots::slotId(slot, bet.game) || slot <= m_drawnThrough)
-            throw ApiError(409, "Draw closed, bet not placed");
-
-        auto used = m_db.prepare("SELECT 1 FROM bets WHERE game = ? AND token = ?");
-        used.bind(1, bet.game).bind(2, bet.token);
-        if (used.step()) throw ApiError(409, "Token already used, please place the bet again");
-        // The balance test and the debit are one statement inside the transaction: no overspending.
-        m_db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
-            .bind(1, total)
-            .bind(2, session.agentId)
-            .bind(3, total)
-            .run();
-        if (m_db.changes() != 1)
-            throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
-
-        m_db.prepare(
-                "INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)")
-            .bind(1, session.agentId)
+        auto claim = db.prepare(
+            "INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at, "
+            "request_digest) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (game, token) DO NOTHING RETURNING id");
+        claim.bind(1, session.agentId)
             .bind(2, bet.game)
             .bind(3, bet.token)
             .bind(4, slot)
             .bind(5, bet.betId)
             .bind(6, total)
             .bind(7, t)
+            .bind(8, digest);
+        if (!claim.step()) {
+            auto held = db.prepare("SELECT agent_id, request_digest, answer FROM bets WHERE game = ? AND token = ?");
+            held.bind(1, bet.game).bind(2, bet.token);
+            // The same request again (its answer was lost on the way) gets the answer it had, and
+            // costs nothing more; anything else under a used token is refused.
+            if (!held.step() || held.integer(0) != session.agentId || held.isNull(2) || held.text(1) != digest)
+                throw ApiError(409, "Token already used, please place the bet again");
+            Json first = Json::parse(held.text(2));
+            first["agent"]["token"] = session.token;
+            first["agent"]["pin"] = agentById(db, session.agentId).pin;
+            return first;
+        }
+        const std::int64_t betId = claim.integer(0);
+        claim.run();
+
+        if (bet.betId != slots::slotId(slot, bet.game) || slot <= drawn)
+            throw ApiError(409, "Draw closed, bet not placed");
+        // The balance test and the debit are one statement: no overspending, whoever debits at once.
+        db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
+            .bind(1, total)
+            .bind(2, session.agentId)
+            .bind(3, total)
             .run();
-        const std::int64_t betId = m_db.lastInsertId();
-        auto insert = m_db.prepare(
+        if (db.changes() != 1)
+            throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
+
+        auto insert = db.prepare(
             "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES (?, ?, ?, ?, ?, ?, ?)");
         for (size_t i = 0; i < bet.entries.size(); ++i) {
             const auto& e = bet.entries[i];
@@ -92,16 +120,22 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
                 .bind(7, e.y)
                 .run();
         }
-        return Json{{"status", true},
+        Json answer{{"status", true},
                     {"message", "Bet placed successfully"},
                     {"betId", bet.betId},
                     {"token", bet.token},
-                    {"agent", agentJsonById(m_db, session.agentId, session.token)}};
+                    {"agent", agentJsonById(db, session.agentId, session.token)}};
+        // Kept without the bearer token and PIN; a repeat fills in the caller's.
+        Json kept = answer;
+        kept["agent"]["token"] = "";
+        kept["agent"]["pin"] = "";
+        db.prepare("UPDATE bets SET answer = ? WHERE id = ?").bind(1, kept.dump()).bind(2, betId).run();
+        return answer;
     });
 }
 
 Json Store::betsByToken(const Session& session, const std::string& token, int game) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     auto q =
         db->prepare(std::string(kVisible) + kBetColumns +
@@ -112,7 +146,7 @@ Json Store::betsByToken(const Session& session, const std::string& token, int ga
 
 Json Store::betsOfAgent(const Session& session, const std::string& agentUserName, slots::DayRange from,
                         slots::DayRange to, int game) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     const auto agent = findAgent(*db, agentUserName);
     if (!agent) throw ApiError(404, "Agent " + agentUserName + " not found");
@@ -126,7 +160,7 @@ Json Store::betsOfAgent(const Session& session, const std::string& agentUserName
 }
 
 Json Store::betsOnDay(const Session& session, slots::DayRange day, int game) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     auto q = db->prepare(std::string(kVisible) + kBetColumns +
                          "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.created_at >= ? "

@@ -82,6 +82,7 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
     inParallel(8, [&](int thread, Client& client) {
         for (int k = 0; k < 10; ++k) {
             // Every other request is refused: a token another request holds, or an unknown account.
+            // Each use of the shared token differs in its stake, so none is a resend of the winner.
             const bool doomed = k % 2 == 1;
             const Answer a =
                 doomed && thread % 2 == 0
@@ -94,7 +95,7 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
                            {"agentName", kAgent},
                            {"token", doomed ? std::string("400000") : std::to_string(400001 + sent++)},
                            {"betId", slotId(0)},
-                           {"numbersChosen", {{{"number", "21"}, {"points", 3 + thread}}}},
+                           {"numbersChosen", {{{"number", std::to_string(20 + k)}, {"points", 3 + thread}}}},
                            {"betType", 0}},
                           token);
             if (a.body.value("status", false)) {
