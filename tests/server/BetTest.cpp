@@ -15,7 +15,7 @@ protected:
     }
 };
 
-TEST_F(BetTest, NumberBetDebitsAndAnswersTheNewRecord) {
+TEST_P(BetTest, NumberBetDebitsAndAnswersTheNewRecord) {
     const std::string token = login(kAgent);
     const Answer a = betNumbers(token, kAgent, "123456", {{"07", 10}, {"A3", 5}, {"00", 5000}});
     ASSERT_EQ(a.status, 200) << a.body.dump();
@@ -37,7 +37,7 @@ TEST_F(BetTest, NumberBetDebitsAndAnswersTheNewRecord) {
                               {"number":"00","points":5000,"winningAmount":0}])"));
 }
 
-TEST_F(BetTest, CardBetKeepsCardsFamiliesAndChipPositions) {
+TEST_P(BetTest, CardBetKeepsCardsFamiliesAndChipPositions) {
     const std::string token = login(kAgent);
     const Answer a = betCards(token, kAgent, "123456", {{1, 10}, {12, 20}});
     ASSERT_EQ(a.status, 200) << a.body.dump();
@@ -58,7 +58,7 @@ TEST_F(BetTest, CardBetKeepsCardsFamiliesAndChipPositions) {
                     .is_null());
 }
 
-TEST_F(BetTest, RefusalsExplainAndLeaveTheBalance) {
+TEST_P(BetTest, RefusalsExplainAndLeaveTheBalance) {
     const std::string token = login(kAgent);
     const std::string open = slotId(0);
     const std::string previous = Server::slotId(now() - std::chrono::minutes(5), 0);
@@ -129,7 +129,7 @@ TEST_F(BetTest, RefusalsExplainAndLeaveTheBalance) {
                     .is_null());
 }
 
-TEST_F(BetTest, ATotalEqualToTheBalanceIsAccepted) {
+TEST_P(BetTest, ATotalEqualToTheBalanceIsAccepted) {
     const std::string token = login(kAgent);
     ASSERT_EQ(betNumbers(token, kAgent, "100001", {{"10", 5000}, {"11", 4999}}).status, 200);
     const Answer last = betNumbers(token, kAgent, "100002", {{"12", 1}});
@@ -139,7 +139,7 @@ TEST_F(BetTest, ATotalEqualToTheBalanceIsAccepted) {
     EXPECT_EQ(broke.body["status"], false);
 }
 
-TEST_F(BetTest, ATokenIsUsedOncePerGameAcrossAgents) {
+TEST_P(BetTest, ATokenIsUsedOncePerGameAcrossAgents) {
     const std::string agent = login(kAgent);
     const std::string sibling = login(kSibling);
     ASSERT_EQ(betNumbers(agent, kAgent, "777777", {{"07", 10}}).status, 200);
@@ -150,7 +150,7 @@ TEST_F(BetTest, ATokenIsUsedOncePerGameAcrossAgents) {
     EXPECT_EQ(betCards(sibling, kSibling, "777777", {{3, 10}}).status, 200);
 }
 
-TEST_F(BetTest, TheSlotClosesAtTheFiveMinuteBoundary) {
+TEST_P(BetTest, TheSlotClosesAtTheFiveMinuteBoundary) {
     const std::string token = login(kAgent);
     setNow(at(2025, 3, 7, 9, 4, 59));
     const std::string closing = slotId(0);
@@ -167,6 +167,8 @@ TEST_F(BetTest, TheSlotClosesAtTheFiveMinuteBoundary) {
     EXPECT_EQ(late.body["message"], "Draw closed, bet not placed");
     EXPECT_EQ(betNumbers(token, kAgent, "200003", {{"07", 10}}).body["betId"], "2025030709020");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, BetTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
+TEST_P(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
     m_server->createAgent("VL00200001", kPassword, kPin, 1000);
     const std::string token = login("VL00200001");
     const std::string betId = slotId(0);
@@ -45,7 +45,10 @@ TEST_F(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
     EXPECT_EQ(balances("VL00200001").coinBalance, 0);
 }
 
-TEST_F(ConcurrencyTest, LogStaysBoundedUnderSteadyLoad) {
+// The log file is SQLite's own; PostgreSQL manages its write-ahead log itself.
+class SqliteLogTest : public ConcurrencyTest {};
+
+TEST_P(SqliteLogTest, LogStaysBoundedUnderSteadyLoad) {
     // The log is copied back into the database now and then; under a steady stream of bets it must
     // still start again from its beginning rather than grow with every bet.
     m_server->createAgent("VL00200002", kPassword, kPin, 1'000'000);
@@ -73,7 +76,7 @@ TEST_F(ConcurrencyTest, LogStaysBoundedUnderSteadyLoad) {
     EXPECT_LT(std::filesystem::file_size(log), 12u << 20);
 }
 
-TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) {
+TEST_P(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) {
     // Requests arriving together share one commit: refusals among them must undo only themselves.
     const std::string token = login(kAgent);
     std::atomic<int> accepted{0};
@@ -114,7 +117,7 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
     }
 }
 
-TEST_F(ConcurrencyTest, TransfersSettleOnceWhileBetsAreMade) {
+TEST_P(ConcurrencyTest, TransfersSettleOnceWhileBetsAreMade) {
     const std::string sender = login(kAgent);
     const std::string receiver = login(kSibling);
     std::vector<std::string> ids;
@@ -169,6 +172,9 @@ TEST_F(ConcurrencyTest, TransfersSettleOnceWhileBetsAreMade) {
     EXPECT_EQ(m_client->post("/getAllTransferables", {{"transferedTo", kSibling}}, receiver).body,
               Json::array());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConcurrencyTest, bothEngines(), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, SqliteLogTest, ::testing::Values(Engine::Sqlite), engineName);
 
 } // namespace
 } // namespace vl::server::test

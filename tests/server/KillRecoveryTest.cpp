@@ -38,12 +38,14 @@ std::string day(std::time_t t) {
     return text;
 }
 
-class KillRecoveryTest : public ::testing::Test {
+class KillRecoveryTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         m_dir = std::filesystem::temp_directory_path() /
                 ("vl-kill-test-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(m_dir);
+        m_db = privateDatabase(GetParam(), m_dir);
+        ASSERT_FALSE(m_db.empty());
     }
     void TearDown() override {
         std::error_code ignored;
@@ -51,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> launch(bool seed, const std::string& logName) {
-        std::vector<std::string> args{"--port", "0", "--db", (m_dir / "server.db").string()};
+        std::vector<std::string> args{"--port", "0", "--db", m_db};
         if (seed)
             args.insert(args.end(), {"--seed-demo", "--demo-password", kPassword, "--demo-pin", "2468"});
         return std::make_unique<ServerProcess>(VL_SERVER_EXE, args, m_dir / logName);
@@ -69,6 +71,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::string m_db;
 };
 
 // Bets until the server stops answering; each bet carries a token no other request uses.
@@ -163,7 +166,7 @@ std::int64_t compare(const std::vector<Sent>& sent, const std::map<std::string, 
     return sum;
 }
 
-TEST_F(KillRecoveryTest, AnsweredBetsAndTransfersSurviveSigkillMidLoadAndBalancesAddUp) {
+TEST_P(KillRecoveryTest, AnsweredBetsAndTransfersSurviveSigkillMidLoadAndBalancesAddUp) {
     std::vector<Sent> bets[3];
     std::vector<Sent> transfers[3];
     const std::pair<const char*, const char*> routes[3] = {
@@ -225,6 +228,8 @@ TEST_F(KillRecoveryTest, AnsweredBetsAndTransfersSurviveSigkillMidLoadAndBalance
                                     tokens.at("VL00101060"));
     EXPECT_EQ(more.body.value("status", false), true) << more.body.dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, KillRecoveryTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "PgCluster.h"
+
 #include <httplib.h>
 #include <random>
 
@@ -50,11 +52,36 @@ Answer Client::get(const std::string& path, const std::string& token) {
     return m_impl->answer(m_impl->http.Get(("/api/v1/user" + path).c_str(), m_impl->headers(token)));
 }
 
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+void PrintTo(Engine engine, std::ostream* out) {
+    *out << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+std::string privateDatabase(Engine engine, const std::filesystem::path& dir) {
+    if (engine == Engine::Sqlite) return (dir / "server.db").string();
+    auto& cluster = PgCluster::shared();
+    if (!cluster.ready()) {
+        ADD_FAILURE() << cluster.error();
+        return {};
+    }
+    try {
+        return cluster.freshDatabase();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot create a test database: " << e.what();
+        return {};
+    }
+}
+
 void ServerTest::SetUp() {
     static std::atomic<int> counter{0};
     m_dir = std::filesystem::temp_directory_path() /
             ("vl-server-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++counter));
     std::filesystem::create_directories(m_dir);
+    m_db = privateDatabase(GetParam(), m_dir);
+    ASSERT_FALSE(m_db.empty());
     setNow(at(2025, 3, 7, 9, 3, 27));
     startServer();
     m_server->seedDemo(kPassword, kPin);
@@ -69,7 +96,7 @@ void ServerTest::TearDown() {
 
 ServerOptions ServerTest::options() {
     ServerOptions o;
-    o.dbPath = (m_dir / "server.db").string();
+    o.dbPath = m_db;
     o.port = 0;
     o.fastHashing = true;
     o.fullSync = m_fullSync;
