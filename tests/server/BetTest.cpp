@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include <functional>
+
 namespace vl::server::test {
 namespace {
 
@@ -166,6 +168,62 @@ TEST_P(BetTest, TheSlotClosesAtTheFiveMinuteBoundary) {
                                        token);
     EXPECT_EQ(late.body["message"], "Draw closed, bet not placed");
     EXPECT_EQ(betNumbers(token, kAgent, "200003", {{"07", 10}}).body["betId"], "2025030709020");
+}
+
+TEST_P(BetTest, AResentPlacementGetsTheFirstAnswerAndIsChargedOnce) {
+    const std::string token = login(kAgent);
+    const Json stake = Json::array({{{"number", "07"}, {"points", 10}}, {{"number", "A3"}, {"points", 5}}});
+    const Json body = numberBet(stake, slotId(0), "246810");
+    const Answer first = m_client->post("/agent/placeBet", body, token);
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    // Another bet in between: a resend still answers the balance as it was after the first.
+    ASSERT_EQ(betNumbers(token, kAgent, "246811", {{"09", 100}}).status, 200);
+
+    Json otherStake = body;
+    otherStake["numbersChosen"][1]["points"] = 6;
+    Json otherOrder = body;
+    otherOrder["numbersChosen"] = Json::array({stake[1], stake[0]});
+    struct Case {
+        const char* name;
+        Json body;
+        std::function<std::string()> token;
+        bool sameAnswer;
+    };
+    const Case cases[] = {
+        {"the same request", body, [&] { return token; }, true},
+        {"the same request again", body, [&] { return token; }, true},
+        {"a different stake", otherStake, [&] { return token; }, false},
+        {"the same stakes in another order", otherOrder, [&] { return token; }, false},
+        {"the same request after the draw closed",
+         body,
+         [&] {
+             advance(std::chrono::minutes(5));
+             return token;
+         },
+         true},
+        {"the same request after a new login", body, [&] { return login(kAgent); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caller = c.token();
+        const Answer again = m_client->post("/agent/placeBet", c.body, caller);
+        if (c.sameAnswer) {
+            EXPECT_EQ(again.status, first.status);
+            Json expected = first.body;
+            expected["agent"]["token"] = caller;
+            EXPECT_EQ(again.body, expected);
+        } else {
+            EXPECT_EQ(again.status, 409);
+            EXPECT_EQ(again.body["message"], "Token already used, please place the bet again");
+        }
+    }
+    EXPECT_EQ(balances(kAgent).coinBalance, 10000 - 15 - 100);
+    const std::string sibling = login(kSibling);
+    Json theirs = body;
+    theirs["agentId"] = kSibling;
+    theirs["agentName"] = kSibling;
+    EXPECT_EQ(m_client->post("/agent/placeBet", theirs, sibling).status, 409);
+    EXPECT_EQ(balances(kSibling).coinBalance, 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BetTest, bothEngines(), engineName);
