@@ -86,19 +86,19 @@ struct ResultDeleter {
 } // namespace
 
 PgCluster& PgCluster::shared() {
-    static PgCluster cluster;
+    static PgCluster cluster(false);
     return cluster;
 }
 
-PgCluster::PgCluster() {
+PgCluster::PgCluster(bool durable) {
     try {
-        start();
+        start(durable);
     } catch (const std::exception& e) {
         m_error = std::string("PostgreSQL did not start: ") + e.what();
     }
 }
 
-void PgCluster::start() {
+void PgCluster::start(bool durable) {
     m_bin = findBinaries();
     if (m_bin.empty())
         throw std::runtime_error("no initdb under /usr/lib/postgresql/*/bin (install postgresql, or set "
@@ -128,9 +128,10 @@ void PgCluster::start() {
     // A port taken between the probe and the start is tried again with another.
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
         m_port = freePort();
-        const std::string options = "-p " + std::to_string(m_port) + " -h 127.0.0.1 -k " + m_dir.string() +
-                                    " -F -c synchronous_commit=off -c full_page_writes=off"
-                                    " -c max_connections=300";
+        std::string options =
+            "-p " + std::to_string(m_port) + " -h 127.0.0.1 -k " + m_dir.string() + " -c max_connections=300";
+        // Nothing here outlives a power cut, so tests skip the flushes.
+        if (!durable) options += " -F -c synchronous_commit=off -c full_page_writes=off";
         m_running = command({(m_bin / "pg_ctl").string(), "-D", (m_dir / "data").string(), "-l",
                              (m_dir / "server.log").string(), "-o", options, "-w", "-t", "60", "start"}) == 0;
     }
@@ -159,6 +160,37 @@ std::string PgCluster::query(const std::string& uri, const std::string& sql) con
         throw std::runtime_error(sql + ": " + PQresultErrorMessage(r.get()));
     if (status != PGRES_TUPLES_OK || PQntuples(r.get()) == 0) return {};
     return PQgetvalue(r.get(), 0, 0);
+}
+
+double PgCluster::cpuSeconds() const {
+    std::ifstream pidFile(m_dir / "data" / "postmaster.pid");
+    long postmaster = 0;
+    pidFile >> postmaster;
+    if (postmaster <= 0) return 0;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // Fields after the command, which is in parentheses and may hold spaces.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        fields >> state >> ppid;
+        const long pid = std::atol(entry.path().filename().c_str());
+        if (pid != postmaster && ppid != postmaster) continue;
+        std::string skip;
+        for (int i = 0; i < 9; ++i)
+            fields >> skip; // pgrp … cmajflt
+        unsigned long long utime = 0, stime = 0;
+        fields >> utime >> stime;
+        total += static_cast<double>(utime + stime) / tick;
+    }
+    return total;
 }
 
 std::string PgCluster::freshDatabase() {

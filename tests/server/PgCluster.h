@@ -10,8 +10,10 @@ namespace vl::server::test {
 // removed when the process ends. Started on first use; every test gets a database of its own.
 class PgCluster {
 public:
-    // The process's cluster; check ready() before use.
+    // The process's cluster for tests; check ready() before use.
     static PgCluster& shared();
+    // durable: every commit flushed before it returns, as in production; tests run without it.
+    explicit PgCluster(bool durable);
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
@@ -25,10 +27,11 @@ public:
     // Runs SQL without parameters on the given database of this cluster and returns the first
     // column of the first row ("" for none); throws with the server's message on failure.
     std::string query(const std::string& uri, const std::string& sql) const;
+    // CPU time used so far by the cluster's processes that are still running.
+    double cpuSeconds() const;
 
 private:
-    PgCluster();
-    void start();
+    void start(bool durable);
 
     std::filesystem::path m_dir;
     std::filesystem::path m_bin;
