@@ -102,6 +102,9 @@ public:
     // Appended to a SELECT, locks the rows it returns until the transaction ends. Empty where one
     // writer at a time makes locks needless.
     virtual std::string_view lockClause(RowLock) const { return {}; }
+    // Holds the draw mark until the transaction ends: shared by placements, exclusive for a
+    // settlement, so neither sees the other half done. A no-op where one writer at a time.
+    virtual void lockDrawMark(bool /*exclusive*/) {}
 
 protected:
     virtual std::unique_ptr<Cursor> newCursor(std::string_view sql) = 0;

@@ -167,6 +167,12 @@ void PgDb::exec(std::string_view sql) {
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(m_conn, r.get(), "exec");
 }
 
+void PgDb::lockDrawMark(bool exclusive) {
+    // An advisory lock lives in the lock table only: placements sharing it write nothing for it.
+    prepare(exclusive ? "SELECT pg_advisory_xact_lock(7306115)" : "SELECT pg_advisory_xact_lock_shared(7306115)")
+        .run();
+}
+
 bool PgDb::autocommit() const {
     return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
 }

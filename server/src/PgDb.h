@@ -24,6 +24,7 @@ public:
     std::string_view lockClause(RowLock lock) const override {
         return lock == RowLock::Update ? " FOR UPDATE" : " FOR SHARE";
     }
+    void lockDrawMark(bool exclusive) override;
 
     // Set by the cursors after every statement.
     void setChanges(int n) { m_changes = n; }

@@ -16,13 +16,12 @@ Store::Store(const ServerOptions& options)
         db.prepare("INSERT INTO settings (key, value) VALUES ('drawn_through', ?) ON CONFLICT (key) DO NOTHING")
             .bind(1, first)
             .run();
-        return drawnThrough(db, false);
+        return drawnThrough(db);
     });
 }
 
-std::int64_t Store::drawnThrough(Db& db, bool lock) {
-    auto q = db.prepare(std::string("SELECT value FROM settings WHERE key = 'drawn_through'") +
-                        std::string(lock ? db.lockClause(RowLock::Share) : std::string_view()));
+std::int64_t Store::drawnThrough(Db& db) {
+    auto q = db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
     if (!q.step()) throw DbError("settings row drawn_through missing");
     return q.integer(0);
 }
@@ -41,6 +40,10 @@ std::optional<Store::AgentRow> Store::findAgent(Db& db, const std::string& userN
         "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE user_name = ?");
     q.bind(1, userName);
     if (!q.step()) return std::nullopt;
+    return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
+}
+
+Store::AgentRow Store::agentRow(Stmt& q) {
     return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
 }
 

@@ -109,8 +109,10 @@ private:
     // winning_amount, settled, created_at; null when there are none.
     static Json betRecords(Db& db, Stmt& query);
     static Json transferJson(Db& db, std::int64_t id);
-    // Start of the newest slot that has been drawn; lock: settlement waits until this unit ends.
-    static std::int64_t drawnThrough(Db& db, bool lock);
+    // Start of the newest slot that has been drawn, as committed.
+    static std::int64_t drawnThrough(Db& db);
+    // The record answered from an UPDATE … RETURNING of the agent columns.
+    static AgentRow agentRow(Stmt& row);
     // Draws and pays every slot due at t, once; returns the newest slot start drawn. Log lines
     // are collected, not written, since a unit may run again.
     std::int64_t settleLocked(Db& db, std::int64_t t, std::vector<std::string>& lines);

@@ -61,75 +61,82 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
 
     // Draws that ended are settled first, in a unit of their own, so a refused bet never undoes them.
     settleDue();
-    return write([&](Db& db) {
-        // Shared lock on the draw mark, taken first: a settlement (which takes it exclusively) waits
-        // for this bet to commit, or this bet sees the slot drawn.
-        const std::int64_t drawn = drawnThrough(db, true);
+    // One statement for all entries: a round trip each would cost more than the rest of the bet.
+    std::string insertEntries = "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES ";
+    for (size_t i = 0; i < bet.entries.size(); ++i)
+        insertEntries += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
 
-        // The token is claimed by inserting the bet; a token already held is looked at instead.
-        const std::int64_t t = now();
-        const std::int64_t slot = slots::slotStart(t);
-        auto claim = db.prepare(
-            "INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at, "
-            "request_digest) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (game, token) DO NOTHING RETURNING id");
-        claim.bind(1, session.agentId)
-            .bind(2, bet.game)
-            .bind(3, bet.token)
-            .bind(4, slot)
-            .bind(5, bet.betId)
-            .bind(6, total)
-            .bind(7, t)
-            .bind(8, digest);
-        if (!claim.step()) {
-            auto held = db.prepare("SELECT agent_id, request_digest, answer FROM bets WHERE game = ? AND token = ?");
-            held.bind(1, bet.game).bind(2, bet.token);
-            // The same request again (its answer was lost on the way) gets the answer it had, and
-            // costs nothing more; anything else under a used token is refused.
-            if (!held.step() || held.integer(0) != session.agentId || held.isNull(2) || held.text(1) != digest)
+    return write([&](Db& db) {
+        // The draw mark first: a settlement waits for this bet to commit, or this bet sees the slot drawn.
+        db.lockDrawMark(false);
+        const std::int64_t drawn = drawnThrough(db);
+
+        // The same request again (its answer was lost on the way) gets the answer it had and costs
+        // nothing more; anything else under a used token is refused.
+        auto held = db.prepare("SELECT agent_id, request_digest, answer FROM bets WHERE game = ? AND token = ?");
+        held.bind(1, bet.game).bind(2, bet.token);
+        if (held.step()) {
+            if (held.integer(0) != session.agentId || held.isNull(2) || held.text(1) != digest)
                 throw ApiError(409, "Token already used, please place the bet again");
             Json first = Json::parse(held.text(2));
             first["agent"]["token"] = session.token;
             first["agent"]["pin"] = agentById(db, session.agentId).pin;
             return first;
         }
-        const std::int64_t betId = claim.integer(0);
-        claim.run();
 
+        const std::int64_t t = now();
+        const std::int64_t slot = slots::slotStart(t);
         if (bet.betId != slots::slotId(slot, bet.game) || slot <= drawn)
             throw ApiError(409, "Draw closed, bet not placed");
         // The balance test and the debit are one statement: no overspending, whoever debits at once.
-        db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
-            .bind(1, total)
-            .bind(2, session.agentId)
-            .bind(3, total)
-            .run();
-        if (db.changes() != 1)
+        auto debit = db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ? "
+                                "RETURNING id, user_name, role, pin, balance, won_number, won_card");
+        debit.bind(1, total).bind(2, session.agentId).bind(3, total);
+        if (!debit.step())
             throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
+        const AgentRow agent = agentRow(debit);
+        debit.run();
 
-        auto insert = db.prepare(
-            "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (size_t i = 0; i < bet.entries.size(); ++i) {
-            const auto& e = bet.entries[i];
-            insert.reset();
-            insert.bind(1, betId)
-                .bind(2, static_cast<std::int64_t>(i))
-                .bind(3, e.cell)
-                .bind(4, e.family)
-                .bind(5, e.points)
-                .bind(6, e.x)
-                .bind(7, e.y)
-                .run();
-        }
         Json answer{{"status", true},
                     {"message", "Bet placed successfully"},
                     {"betId", bet.betId},
                     {"token", bet.token},
-                    {"agent", agentJsonById(db, session.agentId, session.token)}};
+                    {"agent", agentJson(agent, session.token, true)}};
         // Kept without the bearer token and PIN; a repeat fills in the caller's.
         Json kept = answer;
         kept["agent"]["token"] = "";
         kept["agent"]["pin"] = "";
-        db.prepare("UPDATE bets SET answer = ? WHERE id = ?").bind(1, kept.dump()).bind(2, betId).run();
+        auto insert = db.prepare(
+            "INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at, "
+            "request_digest, answer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (game, token) DO NOTHING "
+            "RETURNING id");
+        insert.bind(1, session.agentId)
+            .bind(2, bet.game)
+            .bind(3, bet.token)
+            .bind(4, slot)
+            .bind(5, bet.betId)
+            .bind(6, total)
+            .bind(7, t)
+            .bind(8, digest)
+            .bind(9, kept.dump());
+        // Taken by a placement that committed after the look above: run again, and answer by it.
+        if (!insert.step()) throw RetryableError("bet token taken meanwhile");
+        const std::int64_t betId = insert.integer(0);
+        insert.run();
+
+        auto entries = db.prepare(insertEntries);
+        for (size_t i = 0; i < bet.entries.size(); ++i) {
+            const auto& e = bet.entries[i];
+            const int at = static_cast<int>(i) * 7;
+            entries.bind(at + 1, betId)
+                .bind(at + 2, static_cast<std::int64_t>(i))
+                .bind(at + 3, e.cell)
+                .bind(at + 4, e.family)
+                .bind(at + 5, e.points)
+                .bind(at + 6, e.x)
+                .bind(at + 7, e.y);
+        }
+        entries.run();
         return answer;
     });
 }

@@ -51,8 +51,8 @@ void Store::settleDue() {
 std::int64_t Store::settleLocked(Db& db, std::int64_t t, std::vector<std::string>& lines) {
     // The draw mark is taken exclusively first: settlements of every process queue here one
     // behind the other, and each bet holding the mark shared has committed before the bets are read.
-    db.prepare("UPDATE settings SET value = value WHERE key = 'drawn_through'").run();
-    const std::int64_t drawn = drawnThrough(db, false);
+    db.lockDrawMark(true);
+    const std::int64_t drawn = drawnThrough(db);
     const std::int64_t latestDue = slots::slotStart(t) - slots::kSlotSeconds;
     if (latestDue <= drawn) return drawn;
 

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 #include <random>
+#include <sqlite3.h>
 
 namespace vl::server::test {
 
@@ -176,6 +177,32 @@ AgentBalances ServerTest::balances(const std::string& user) const {
     const auto b = m_server->balances(user);
     EXPECT_TRUE(b.has_value()) << user;
     return b.value_or(AgentBalances{});
+}
+
+} // namespace vl::server::test
+
+namespace vl::server::test {
+
+std::string ServerTest::sql(const std::string& query) const {
+    if (GetParam() == Engine::Postgres) return PgCluster::shared().query(m_db, query);
+    sqlite3* db = nullptr;
+    std::string first;
+    const bool opened = sqlite3_open_v2(m_db.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    char* error = nullptr;
+    const int rc = opened ? sqlite3_exec(
+                                db, query.c_str(),
+                                [](void* out, int columns, char** values, char**) {
+                                    auto& text = *static_cast<std::string*>(out);
+                                    if (text.empty() && columns > 0 && values[0]) text = values[0];
+                                    return 0;
+                                },
+                                &first, &error)
+                          : SQLITE_CANTOPEN;
+    const std::string message = error ? error : (db ? sqlite3_errmsg(db) : "cannot open");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error(query + ": " + message);
+    return first;
 }
 
 } // namespace vl::server::test

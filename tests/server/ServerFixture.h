@@ -83,6 +83,9 @@ protected:
     Answer betCards(const std::string& token, const std::string& user, const std::string& betToken,
                     const std::vector<std::pair<int, int>>& cards);
     AgentBalances balances(const std::string& user) const;
+    // Runs fixed SQL on the test's database, beside the server; returns the first column of the
+    // first row, "" when there is none.
+    std::string sql(const std::string& query) const;
 
     std::filesystem::path m_dir;
     // The SQLite file or the postgresql:// URI the server opens.

@@ -1,6 +1,5 @@
 // Two server instances on one PostgreSQL database, as behind a round-robin front: whatever one
 // instance does, the other must honour at once, and money must stay exact between them.
-#include "PgCluster.h"
 #include "ServerFixture.h"
 
 #include <thread>
@@ -52,8 +51,6 @@ protected:
         for (auto& t : threads)
             t.join();
     }
-    std::string sql(const std::string& query) { return PgCluster::shared().query(m_db, query); }
-
     std::unique_ptr<Server> m_other;
     std::unique_ptr<Client> m_otherClient;
 };
