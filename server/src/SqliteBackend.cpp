@@ -11,7 +11,7 @@ SqliteBackend::SqliteBackend(const ServerOptions& options)
     , m_readers([path = options.dbPath, fullSync = options.fullSync] {
         return std::make_unique<SqliteDb>(path, SqliteOptions{fullSync, true});
     })
-    , m_writer(m_db, options.groupCommit, {}) {
+    , m_writer(m_db, options.groupCommit) {
     migrate(m_db, Dialect::Sqlite);
 }
 
