@@ -50,8 +50,9 @@ std::string login(int port, const std::string& user, const std::string& password
     return Json::parse(r->body)["agent"]["token"];
 }
 
-Round run(const std::vector<int>& ports, int clients, int betsPerClient, const std::vector<std::string>& tokens,
-          const std::vector<std::string>& users, const std::string& betId, std::atomic<int>& nextToken) {
+Round run(const std::vector<int>& ports, int clients, int betsPerClient,
+          const std::vector<std::string>& tokens, const std::vector<std::string>& users,
+          const std::string& betId, std::atomic<int>& nextToken) {
     Round round;
     round.clients = clients;
     std::vector<std::vector<double>> latencies(clients);
@@ -175,10 +176,8 @@ int main(int argc, char** argv) {
     const auto frozen = std::chrono::system_clock::now();
     const std::string password = "bench-" + std::to_string(std::random_device{}());
     const Setting settings[] = {
-        {"before: NORMAL, commit each", false, false, 0},
-        {"FULL, commit each", true, false, 0},
-        {"durable: FULL, group commit", true, true, 0},
-        {"PostgreSQL, 1 instance", true, true, 1},
+        {"before: NORMAL, commit each", false, false, 0}, {"FULL, commit each", true, false, 0},
+        {"durable: FULL, group commit", true, true, 0},   {"PostgreSQL, 1 instance", true, true, 1},
         {"PostgreSQL, 2 instances", true, true, 2},
     };
     vl::server::test::PgCluster cluster(true);
@@ -218,9 +217,10 @@ int main(int argc, char** argv) {
         targets.push_back(std::move(t));
     }
 
-    std::printf("bet placements over loopback (5 entries per bet, %d bets per row in %d turns); PostgreSQL %s,\n"
-                "durable (fsync, synchronous_commit on), its processes' CPU shown apart as db us/bet\n",
-                total, kTurns, cluster.ready() ? "on this machine" : "did not start");
+    std::printf(
+        "bet placements over loopback (5 entries per bet, %d bets per row in %d turns); PostgreSQL %s,\n"
+        "durable (fsync, synchronous_commit on), its processes' CPU shown apart as db us/bet\n",
+        total, kTurns, cluster.ready() ? "on this machine" : "did not start");
     std::printf(
         "floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
         flushesPerSecond(dir));
@@ -232,8 +232,8 @@ int main(int argc, char** argv) {
                 const int clients = clientCounts[c];
                 const double cpuBefore = cpuSeconds();
                 const double dbBefore = cluster.cpuSeconds();
-                const Round r =
-                    run(t->ports, clients, total / kTurns / clients, t->tokens, t->users, betId, t->nextToken);
+                const Round r = run(t->ports, clients, total / kTurns / clients, t->tokens, t->users, betId,
+                                    t->nextToken);
                 Round& sum = t->totals[c];
                 sum.clients = clients;
                 sum.bets += r.bets;
@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("floor: this disk flushes %.0f times/s one at a time after the run\n", flushesPerSecond(dir));
-    std::printf("%-28s %8s %8s %10s %10s %10s %11s %10s %7s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
-                "p99 ms", "cpu us/bet", "db us/bet", "failed");
+    std::printf("%-28s %8s %8s %10s %10s %10s %11s %10s %7s\n", "setting", "clients", "bets", "bets/s",
+                "p50 ms", "p99 ms", "cpu us/bet", "db us/bet", "failed");
     int failures = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
         for (auto& r : targets[i]->totals) {

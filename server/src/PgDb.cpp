@@ -101,7 +101,8 @@ public:
 
 private:
     std::optional<std::string>& value_(int index) {
-        if (index < 1 || static_cast<size_t>(index) > m_values.size()) throw DbError("bind: no such parameter");
+        if (index < 1 || static_cast<size_t>(index) > m_values.size())
+            throw DbError("bind: no such parameter");
         return m_values[static_cast<size_t>(index - 1)];
     }
 
@@ -169,7 +170,8 @@ void PgDb::exec(std::string_view sql) {
 
 void PgDb::lockDrawMark(bool exclusive) {
     // An advisory lock lives in the lock table only: placements sharing it write nothing for it.
-    prepare(exclusive ? "SELECT pg_advisory_xact_lock(7306115)" : "SELECT pg_advisory_xact_lock_shared(7306115)")
+    prepare(exclusive ? "SELECT pg_advisory_xact_lock(7306115)"
+                      : "SELECT pg_advisory_xact_lock_shared(7306115)")
         .run();
 }
 

@@ -26,8 +26,8 @@ public:
         if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK) fail(m_db, "bind");
     }
     void bindText(int index, std::string_view value) override {
-        if (sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
+        if (sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
             fail(m_db, "bind");
     }
     void bindNull(int index) override {

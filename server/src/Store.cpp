@@ -13,7 +13,8 @@ Store::Store(const ServerOptions& options)
     // A new database has no history: the first draw is at the end of the slot running now.
     const std::int64_t first = slots::slotStart(now()) - slots::kSlotSeconds;
     m_drawnThrough = write([&](Db& db) {
-        db.prepare("INSERT INTO settings (key, value) VALUES ('drawn_through', ?) ON CONFLICT (key) DO NOTHING")
+        db.prepare(
+              "INSERT INTO settings (key, value) VALUES ('drawn_through', ?) ON CONFLICT (key) DO NOTHING")
             .bind(1, first)
             .run();
         return drawnThrough(db);
@@ -49,7 +50,8 @@ Store::AgentRow Store::agentRow(Stmt& q) {
 
 Store::AgentRow Store::agentById(Db& db, std::int64_t id, bool lock) {
     auto q = db.prepare(
-        std::string("SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?") +
+        std::string(
+            "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?") +
         std::string(lock ? db.lockClause(RowLock::Update) : std::string_view()));
     q.bind(1, id);
     if (!q.step()) throw DbError("agent row vanished");

@@ -40,9 +40,8 @@ void Store::createAgent(const std::string& userName, const std::string& password
             if (!parent) throw std::invalid_argument("parent account " + parentUserName + " does not exist");
             parentId = parent->id;
         }
-        db.prepare(
-                "INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        db.prepare("INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)")
             .bind(1, userName)
             .bind(2, hash)
             .bind(3, pin)

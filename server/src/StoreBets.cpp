@@ -43,8 +43,10 @@ void validate(const BetRequest& bet) {
 std::string requestDigest(const BetRequest& bet) {
     Json entries = Json::array();
     for (const auto& e : bet.entries)
-        entries.push_back(Json{{"cell", e.cell}, {"family", e.family ? Json(*e.family) : Json()},
-                               {"points", e.points}, {"x", e.x ? Json(*e.x) : Json()},
+        entries.push_back(Json{{"cell", e.cell},
+                               {"family", e.family ? Json(*e.family) : Json()},
+                               {"points", e.points},
+                               {"x", e.x ? Json(*e.x) : Json()},
                                {"y", e.y ? Json(*e.y) : Json()}});
     return crypto::digest(Json{{"game", bet.game}, {"betId", bet.betId}, {"entries", entries}}.dump());
 }
@@ -73,7 +75,8 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
 
         // The same request again (its answer was lost on the way) gets the answer it had and costs
         // nothing more; anything else under a used token is refused.
-        auto held = db.prepare("SELECT agent_id, request_digest, answer FROM bets WHERE game = ? AND token = ?");
+        auto held =
+            db.prepare("SELECT agent_id, request_digest, answer FROM bets WHERE game = ? AND token = ?");
         held.bind(1, bet.game).bind(2, bet.token);
         if (held.step()) {
             if (held.integer(0) != session.agentId || held.isNull(2) || held.text(1) != digest)

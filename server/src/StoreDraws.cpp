@@ -42,7 +42,8 @@ void Store::settleDue() {
         lines.clear();
         return settleLocked(db, now(), lines);
     });
-    for (auto seen = m_drawnThrough.load(); seen < through && !m_drawnThrough.compare_exchange_weak(seen, through);) {
+    for (auto seen = m_drawnThrough.load();
+         seen < through && !m_drawnThrough.compare_exchange_weak(seen, through);) {
     }
     for (const auto& line : lines)
         log(line);
@@ -57,8 +58,8 @@ std::int64_t Store::settleLocked(Db& db, std::int64_t t, std::vector<std::string
     if (latestDue <= drawn) return drawn;
 
     std::set<std::pair<std::int64_t, int>> due; // (slot start, game), oldest first
-    for (std::int64_t s = std::max(drawn + slots::kSlotSeconds, latestDue - kCatchUpSeconds);
-         s <= latestDue; s += slots::kSlotSeconds) {
+    for (std::int64_t s = std::max(drawn + slots::kSlotSeconds, latestDue - kCatchUpSeconds); s <= latestDue;
+         s += slots::kSlotSeconds) {
         due.insert({s, games::kNumberGame});
         due.insert({s, games::kCardGame});
     }
@@ -134,8 +135,8 @@ std::int64_t Store::settleLocked(Db& db, std::int64_t t, std::vector<std::string
         }
         if (!quiet || !bets.empty())
             lines.push_back("draw " + slotId + " " + games::name(game) + ": " +
-                resultJson(game, slotId, result)["winningNumber"].dump() + ", " +
-                std::to_string(bets.size()) + " bet(s), paid " + std::to_string(paid));
+                            resultJson(game, slotId, result)["winningNumber"].dump() + ", " +
+                            std::to_string(bets.size()) + " bet(s), paid " + std::to_string(paid));
     }
     db.prepare("UPDATE settings SET value = ? WHERE key = 'drawn_through'").bind(1, latestDue).run();
     if (quiet) lines.push_back("caught up " + std::to_string(due.size()) + " missed draws");

@@ -43,8 +43,9 @@ Json Store::addTransfer(const Session& session, const std::string& toUserName, s
             .bind(3, amount)
             .run();
         if (db.changes() != 1) throw ApiError(409, "Insufficient balance, points not transferred");
-        auto insert = db.prepare("INSERT INTO transfers (from_agent, to_agent, amount, type, state, created_at) "
-                                 "VALUES (?, ?, ?, ?, 'pending', ?) RETURNING id");
+        auto insert =
+            db.prepare("INSERT INTO transfers (from_agent, to_agent, amount, type, state, created_at) "
+                       "VALUES (?, ?, ?, ?, 'pending', ?) RETURNING id");
         insert.bind(1, session.agentId).bind(2, to->id).bind(3, amount).bind(4, type).bind(5, now());
         if (!insert.step()) throw DbError("transfer not inserted");
         const std::int64_t id = insert.integer(0);

@@ -194,8 +194,7 @@ TEST_P(BetTest, AResentPlacementGetsTheFirstAnswerAndIsChargedOnce) {
         {"the same request again", body, [&] { return token; }, true},
         {"a different stake", otherStake, [&] { return token; }, false},
         {"the same stakes in another order", otherOrder, [&] { return token; }, false},
-        {"the same request after the draw closed",
-         body,
+        {"the same request after the draw closed", body,
          [&] {
              advance(std::chrono::minutes(5));
              return token;

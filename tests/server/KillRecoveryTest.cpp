@@ -253,12 +253,12 @@ TEST_P(TwoInstanceKillTest, AnsweredWorkOfAKilledInstanceIsKeptWhileTheOtherServ
         const int port = instance == 0 ? doomed->port() : survivor->port();
         int i = 0;
         for (const auto& [user, opening] : kOpening)
-            threads.emplace_back(betLoop, port, user, tokens.at(user), std::ref(nextToken), std::ref(answered),
-                                 std::ref(bets[i++][instance]), std::cref(stop));
+            threads.emplace_back(betLoop, port, user, tokens.at(user), std::ref(nextToken),
+                                 std::ref(answered), std::ref(bets[i++][instance]), std::cref(stop));
         for (int k = 0; k < 3; ++k)
-            threads.emplace_back(transferLoop, port, routes[k].first, routes[k].second, tokens.at(routes[k].first),
-                                 std::ref(nextTag), std::ref(answered), std::ref(transfers[k][instance]),
-                                 std::cref(stop));
+            threads.emplace_back(transferLoop, port, routes[k].first, routes[k].second,
+                                 tokens.at(routes[k].first), std::ref(nextTag), std::ref(answered),
+                                 std::ref(transfers[k][instance]), std::cref(stop));
     }
     const auto waitFor = [&](int count) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

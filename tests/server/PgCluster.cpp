@@ -122,8 +122,8 @@ void PgCluster::start(bool durable) {
         args.insert(args.begin(), as.begin(), as.end());
         return run(args, log);
     };
-    if (command({(m_bin / "initdb").string(), "-D", (m_dir / "data").string(), "-U", "vl", "-A", "trust", "-E",
-                 "UTF8", "--locale=C", "-N"}) != 0)
+    if (command({(m_bin / "initdb").string(), "-D", (m_dir / "data").string(), "-U", "vl", "-A", "trust",
+                 "-E", "UTF8", "--locale=C", "-N"}) != 0)
         throw std::runtime_error("initdb failed:\n" + tail(log));
     // A port taken between the probe and the start is tried again with another.
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
@@ -141,8 +141,8 @@ void PgCluster::start(bool durable) {
 
 PgCluster::~PgCluster() {
     if (m_running) {
-        std::vector<std::string> args{(m_bin / "pg_ctl").string(), "-D", (m_dir / "data").string(), "-m",
-                                      "immediate", "-w", "stop"};
+        std::vector<std::string> args{
+            (m_bin / "pg_ctl").string(), "-D", (m_dir / "data").string(), "-m", "immediate", "-w", "stop"};
         if (!m_user.empty()) args.insert(args.begin(), {"runuser", "-u", m_user, "--"});
         run(args, m_dir / "setup.log");
     }

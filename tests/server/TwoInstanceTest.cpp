@@ -62,17 +62,19 @@ TEST_P(TwoInstanceTest, ATokenReplacedOnOneInstanceIsRefusedOnTheOtherAtOnce) {
         const std::string old = loginOn(replacedOn, kAgent);
         // Both instances have served the old token as current before it is replaced.
         for (const int i : {0, 1})
-            ASSERT_EQ(client(i).post("/agent/getAgent", {{"userName", kAgent}}, old).body["agent"]["token"], old);
+            ASSERT_EQ(client(i).post("/agent/getAgent", {{"userName", kAgent}}, old).body["agent"]["token"],
+                      old);
         const std::string current = loginOn(replacedOn, kAgent);
 
         const Answer record = client(checkedOn).post("/agent/getAgent", {{"userName", kAgent}}, old);
         EXPECT_EQ(record.body["agent"]["token"], "");
-        const Answer bet =
-            client(checkedOn).post("/agent/placeBet", numberBet(kAgent, "31313" + std::to_string(replacedOn),
-                                                                slotId(0), "07", 10), old);
+        const Answer bet = client(checkedOn).post(
+            "/agent/placeBet", numberBet(kAgent, "31313" + std::to_string(replacedOn), slotId(0), "07", 10),
+            old);
         EXPECT_EQ(bet.status, 401);
-        EXPECT_EQ(client(checkedOn).post("/agent/getAgent", {{"userName", kAgent}}, current).body["agent"]["token"],
-                  current);
+        EXPECT_EQ(
+            client(checkedOn).post("/agent/getAgent", {{"userName", kAgent}}, current).body["agent"]["token"],
+            current);
     }
     EXPECT_EQ(balances(kAgent).coinBalance, 10000);
 }
@@ -92,15 +94,16 @@ TEST_P(TwoInstanceTest, EightClientsOverBothInstancesKeepEveryBalanceExact) {
         const int next = (me + 1) % 4;
         for (int k = 0; k < 30; ++k) {
             const int points = 1 + (thread + k) % 7;
-            const Answer bet = c.post(
-                "/agent/placeBet",
-                numberBet(users[me], std::to_string(nextToken++), slotId(0), k % 2 ? "42" : "A7", 40 * points),
-                tokens[me]);
+            const Answer bet = c.post("/agent/placeBet",
+                                      numberBet(users[me], std::to_string(nextToken++), slotId(0),
+                                                k % 2 ? "42" : "A7", 40 * points),
+                                      tokens[me]);
             ASSERT_EQ(bet.status == 200, bet.body.value("status", false)) << bet.body.dump();
             if (bet.status == 200) staked[me] += 40 * points;
             const Answer out = c.post(
                 "/addTransferable",
-                {{"transferedFrom", users[me]}, {"transferedTo", users[next]}, {"amount", 30 * points}}, tokens[me]);
+                {{"transferedFrom", users[me]}, {"transferedTo", users[next]}, {"amount", 30 * points}},
+                tokens[me]);
             if (out.body.value("status", false)) sent[me] += 30 * points;
             if (k % 5 == 4) {
                 const Answer in = c.post("/getAllTransferables", {{"transferedTo", users[me]}}, tokens[me]);
@@ -123,7 +126,8 @@ TEST_P(TwoInstanceTest, EightClientsOverBothInstancesKeepEveryBalanceExact) {
         pending += sent[previous] - received[i];
         EXPECT_GT(staked[i], 0);
     }
-    EXPECT_EQ(std::to_string(pending), sql("SELECT COALESCE(SUM(amount), 0) FROM transfers WHERE state = 'pending'"));
+    EXPECT_EQ(std::to_string(pending),
+              sql("SELECT COALESCE(SUM(amount), 0) FROM transfers WHERE state = 'pending'"));
     std::int64_t stakes = 0;
     for (auto& s : staked)
         stakes += s;
@@ -138,7 +142,8 @@ TEST_P(TwoInstanceTest, ConcurrentBetsOverBothInstancesNeverOverspend) {
         for (int k = 0; k < 5; ++k) {
             const Answer a = c.post(
                 "/agent/placeBet",
-                numberBet("VL00300001", std::to_string(600000 + thread * 10 + k), slotId(0), "07", 100), token);
+                numberBet("VL00300001", std::to_string(600000 + thread * 10 + k), slotId(0), "07", 100),
+                token);
             if (a.body.value("status", false)) ++accepted;
         }
     });
@@ -154,8 +159,8 @@ TEST_P(TwoInstanceTest, EachDrawIsSettledOnceWhileBothInstancesSettle) {
         fixResult(0, now(), 55);
         for (int i = 0; i < 4; ++i) {
             const Answer a = client(i % 2).post(
-                "/agent/placeBet", numberBet(kAgent, std::to_string(700000 + round * 10 + i), slotId(0), "55", 10 + i),
-                token);
+                "/agent/placeBet",
+                numberBet(kAgent, std::to_string(700000 + round * 10 + i), slotId(0), "55", 10 + i), token);
             ASSERT_EQ(a.status, 200) << a.body.dump();
             expected += (10 + i) * 90;
         }
@@ -167,8 +172,9 @@ TEST_P(TwoInstanceTest, EachDrawIsSettledOnceWhileBothInstancesSettle) {
             if (thread < 4) {
                 (thread % 2 == 0 ? m_server : m_other)->settleDueDraws();
             } else {
-                EXPECT_EQ(c.post("/getWinner", {{"betId", drawn}, {"betType", 0}}).body["result"]["winningNumber"],
-                          "55");
+                EXPECT_EQ(
+                    c.post("/getWinner", {{"betId", drawn}, {"betType", 0}}).body["result"]["winningNumber"],
+                    "55");
             }
         });
         EXPECT_EQ(balances(kAgent).derirAmountWon, expected);
@@ -185,19 +191,23 @@ TEST_P(TwoInstanceTest, ARepeatedPlacementGetsTheFirstAnswerOnEitherInstanceAndI
     const Json body = numberBet(kAgent, "808080", slotId(0), "18", 250);
     const Answer first = client(0).post("/agent/placeBet", body, token);
     ASSERT_EQ(first.status, 200) << first.body.dump();
-    ASSERT_EQ(client(1).post("/agent/placeBet", numberBet(kAgent, "808081", slotId(0), "19", 5), token).status, 200);
+    ASSERT_EQ(
+        client(1).post("/agent/placeBet", numberBet(kAgent, "808081", slotId(0), "19", 5), token).status,
+        200);
     for (const int instance : {0, 1, 1, 0}) {
         const Answer again = client(instance).post("/agent/placeBet", body, token);
         EXPECT_EQ(again.status, 200);
         EXPECT_EQ(again.body, first.body) << "instance " << instance;
     }
-    EXPECT_EQ(client(1).post("/agent/placeBet", numberBet(kAgent, "808080", slotId(0), "18", 251), token).status,
-              409);
+    EXPECT_EQ(
+        client(1).post("/agent/placeBet", numberBet(kAgent, "808080", slotId(0), "18", 251), token).status,
+        409);
 
     // A resend racing its own original over both instances: one placement, the same answer to all.
     const Json racing = numberBet(kAgent, "909090", slotId(0), "27", 300);
     std::vector<Answer> answers(8);
-    acrossInstances(8, [&](int thread, Client& c) { answers[thread] = c.post("/agent/placeBet", racing, token); });
+    acrossInstances(
+        8, [&](int thread, Client& c) { answers[thread] = c.post("/agent/placeBet", racing, token); });
     for (const auto& a : answers) {
         EXPECT_EQ(a.status, 200) << a.body.dump();
         EXPECT_EQ(a.body, answers[0].body);
