@@ -1,8 +1,10 @@
 // Bet placements per second against an in-process server on loopback, with 1 and 8 clients, for
 // the durable setting (every answer flushed to disk first, concurrent requests committed together)
 // beside the former one (synchronous=NORMAL, one commit per request), with the disk's own flush
-// rate as the floor.
+// rate as the floor; then the same load on a PostgreSQL database of a private durable cluster,
+// through one server instance and through two sharing it (clients spread over both).
 #include "LoadClient.h"
+#include "PgCluster.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +36,8 @@ struct Round {
     int bets = 0;
     int failures = 0;
     double seconds = 0;
-    double cpuSeconds = 0; // user + system time of the whole process: server and clients
+    double cpuSeconds = 0;   // user + system time of the whole process: server and clients
+    double dbCpuSeconds = 0; // the PostgreSQL processes' own, where there are any
 
     std::vector<double> latenciesMs;
 };
@@ -47,8 +50,9 @@ std::string login(int port, const std::string& user, const std::string& password
     return Json::parse(r->body)["agent"]["token"];
 }
 
-Round run(int port, int clients, int betsPerClient, const std::vector<std::string>& tokens,
-          const std::vector<std::string>& users, const std::string& betId, std::atomic<int>& nextToken) {
+Round run(const std::vector<int>& ports, int clients, int betsPerClient,
+          const std::vector<std::string>& tokens, const std::vector<std::string>& users,
+          const std::string& betId, std::atomic<int>& nextToken) {
     Round round;
     round.clients = clients;
     std::vector<std::vector<double>> latencies(clients);
@@ -57,6 +61,7 @@ Round run(int port, int clients, int betsPerClient, const std::vector<std::strin
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
+            const int port = ports[static_cast<size_t>(c) % ports.size()];
 #ifdef _WIN32
             httplib::Client http("127.0.0.1", port);
             http.set_tcp_nodelay(true);
@@ -148,6 +153,7 @@ struct Setting {
     const char* name;
     bool fullSync;
     bool groupCommit;
+    int postgresInstances; // 0: SQLite
 };
 
 double percentile(const std::vector<double>& sorted, double p) {
@@ -170,13 +176,15 @@ int main(int argc, char** argv) {
     const auto frozen = std::chrono::system_clock::now();
     const std::string password = "bench-" + std::to_string(std::random_device{}());
     const Setting settings[] = {
-        {"before: NORMAL, commit each", false, false},
-        {"FULL, commit each", true, false},
-        {"durable: FULL, group commit", true, true},
+        {"before: NORMAL, commit each", false, false, 0}, {"FULL, commit each", true, false, 0},
+        {"durable: FULL, group commit", true, true, 0},   {"PostgreSQL, 1 instance", true, true, 1},
+        {"PostgreSQL, 2 instances", true, true, 2},
     };
+    vl::server::test::PgCluster cluster(true);
+    if (!cluster.ready()) std::fprintf(stderr, "%s\n", cluster.error().c_str());
     struct Target {
-        std::unique_ptr<vl::server::Server> server;
-        int port = 0;
+        std::vector<std::unique_ptr<vl::server::Server>> servers;
+        std::vector<int> ports;
         std::vector<std::string> users;
         std::vector<std::string> tokens;
         std::atomic<int> nextToken{100000};
@@ -187,24 +195,32 @@ int main(int argc, char** argv) {
         auto t = std::make_unique<Target>();
         vl::server::ServerOptions options;
         options.dbPath = (dir / ("bench-" + std::to_string(targets.size()) + ".db")).string();
+        if (setting.postgresInstances > 0) {
+            if (!cluster.ready()) return 1;
+            options.dbPath = cluster.freshDatabase();
+        }
         options.port = 0;
         options.fastHashing = true;
         options.clock = [frozen] { return frozen; };
         options.fullSync = setting.fullSync;
         options.groupCommit = setting.groupCommit;
-        t->server = std::make_unique<vl::server::Server>(options);
+        for (int i = 0; i < std::max(1, setting.postgresInstances); ++i)
+            t->servers.push_back(std::make_unique<vl::server::Server>(options));
         for (int i = 0; i < 8; ++i) {
             t->users.push_back("VLBENCH" + std::to_string(i));
-            t->server->createAgent(t->users.back(), password, "0000", 1'000'000'000);
+            t->servers[0]->createAgent(t->users.back(), password, "0000", 1'000'000'000);
         }
-        t->port = t->server->start();
-        for (const auto& u : t->users)
-            t->tokens.push_back(login(t->port, u, password));
+        for (auto& s : t->servers)
+            t->ports.push_back(s->start());
+        for (size_t i = 0; i < t->users.size(); ++i)
+            t->tokens.push_back(login(t->ports[i % t->ports.size()], t->users[i], password));
         targets.push_back(std::move(t));
     }
 
-    std::printf("bet placements over loopback (5 entries per bet, SQLite WAL, %d bets per row in %d turns)\n",
-                total, kTurns);
+    std::printf(
+        "bet placements over loopback (5 entries per bet, %d bets per row in %d turns); PostgreSQL %s,\n"
+        "durable (fsync, synchronous_commit on), its processes' CPU shown apart as db us/bet\n",
+        total, kTurns, cluster.ready() ? "on this machine" : "did not start");
     std::printf(
         "floor: this disk flushes %.0f times/s one at a time (4 KiB write + fdatasync) before the run\n",
         flushesPerSecond(dir));
@@ -215,31 +231,38 @@ int main(int argc, char** argv) {
             for (auto& t : targets) {
                 const int clients = clientCounts[c];
                 const double cpuBefore = cpuSeconds();
-                const Round r =
-                    run(t->port, clients, total / kTurns / clients, t->tokens, t->users, betId, t->nextToken);
+                const double dbBefore = cluster.cpuSeconds();
+                const Round r = run(t->ports, clients, total / kTurns / clients, t->tokens, t->users, betId,
+                                    t->nextToken);
                 Round& sum = t->totals[c];
                 sum.clients = clients;
                 sum.bets += r.bets;
                 sum.failures += r.failures;
                 sum.seconds += r.seconds;
                 sum.cpuSeconds += cpuSeconds() - cpuBefore;
+                sum.dbCpuSeconds += cluster.cpuSeconds() - dbBefore;
                 sum.latenciesMs.insert(sum.latenciesMs.end(), r.latenciesMs.begin(), r.latenciesMs.end());
             }
         }
     }
     std::printf("floor: this disk flushes %.0f times/s one at a time after the run\n", flushesPerSecond(dir));
-    std::printf("%-28s %8s %8s %10s %10s %10s %11s %7s\n", "setting", "clients", "bets", "bets/s", "p50 ms",
-                "p99 ms", "cpu us/bet", "failed");
+    std::printf("%-28s %8s %8s %10s %10s %10s %11s %10s %7s\n", "setting", "clients", "bets", "bets/s",
+                "p50 ms", "p99 ms", "cpu us/bet", "db us/bet", "failed");
     int failures = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
         for (auto& r : targets[i]->totals) {
             std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
             failures += r.failures;
-            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %11.0f %7d\n", settings[i].name, r.clients,
+            // SQLite rows: the database works inside the process, so its CPU is in cpu us/bet.
+            const bool pg = settings[i].postgresInstances > 0;
+            std::printf("%-28s %8d %8d %10.0f %10.3f %10.3f %11.0f %10s %7d\n", settings[i].name, r.clients,
                         r.bets, r.bets / r.seconds, percentile(r.latenciesMs, 0.50),
-                        percentile(r.latenciesMs, 0.99), r.cpuSeconds / r.bets * 1e6, r.failures);
+                        percentile(r.latenciesMs, 0.99), r.cpuSeconds / r.bets * 1e6,
+                        pg ? std::to_string(static_cast<long>(r.dbCpuSeconds / r.bets * 1e6)).c_str() : "-",
+                        r.failures);
         }
-        targets[i]->server->stop();
+        for (auto& s : targets[i]->servers)
+            s->stop();
     }
     targets.clear();
     std::error_code ignored;

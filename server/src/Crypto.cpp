@@ -45,6 +45,10 @@ std::string newToken() {
 }
 
 std::string tokenDigest(const std::string& token) {
+    return digest(token);
+}
+
+std::string digest(const std::string& token) {
     ensureInit();
     std::array<unsigned char, crypto_generichash_BYTES> out{};
     crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(token.data()),

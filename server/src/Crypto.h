@@ -13,6 +13,8 @@ bool verifySecret(const std::string& hash, const std::string& secret);
 std::string newToken();
 // What the database keeps of a token: BLAKE2b-256 as hex.
 std::string tokenDigest(const std::string& token);
+// BLAKE2b-256 of any text, as hex.
+std::string digest(const std::string& text);
 
 // Uniform in [0, upper).
 std::uint32_t uniform(std::uint32_t upper);

@@ -1,66 +1,47 @@
 #include "Db.h"
 
-#include <sqlite3.h>
-
 namespace vl::server {
-namespace {
 
-[[noreturn]] void fail(sqlite3* db, std::string_view what) {
-    throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-}
-
-} // namespace
-
-Stmt::Stmt(sqlite3* db, std::string_view sql)
-    : m_db(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
-        fail(db, "prepare");
-}
-
-Stmt::Stmt(sqlite3* db, sqlite3_stmt* cached, bool* inUse)
-    : m_db(db)
-    , m_stmt(cached)
+Stmt::Stmt(Cursor* cached, bool* inUse)
+    : m_cursor(cached)
     , m_inUse(inUse) {
     *m_inUse = true;
 }
 
+Stmt::Stmt(std::unique_ptr<Cursor> owned)
+    : m_cursor(owned.get())
+    , m_owned(std::move(owned)) {
+}
+
 Stmt::~Stmt() {
     if (m_inUse) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+        try {
+            m_cursor->reset();
+        } catch (...) {
+            // A cursor that cannot be reset is reset again before its next use.
+        }
         *m_inUse = false;
-    } else {
-        sqlite3_finalize(m_stmt);
     }
 }
 
 Stmt& Stmt::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK) fail(m_db, "bind");
+    m_cursor->bindInt(index, value);
     return *this;
 }
 
 Stmt& Stmt::bind(int index, double value) {
-    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK) fail(m_db, "bind");
+    m_cursor->bindReal(index, value);
     return *this;
 }
 
 Stmt& Stmt::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
-        fail(m_db, "bind");
+    m_cursor->bindText(index, value);
     return *this;
 }
 
 Stmt& Stmt::bindNull(int index) {
-    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK) fail(m_db, "bind");
+    m_cursor->bindNull(index);
     return *this;
-}
-
-bool Stmt::step() {
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    fail(m_db, "step");
 }
 
 void Stmt::run() {
@@ -68,88 +49,16 @@ void Stmt::run() {
     }
 }
 
-void Stmt::reset() {
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
-
-std::int64_t Stmt::integer(int column) const {
-    return sqlite3_column_int64(m_stmt, column);
-}
-
-double Stmt::real(int column) const {
-    return sqlite3_column_double(m_stmt, column);
-}
-
-std::string Stmt::text(int column) const {
-    const auto* p = sqlite3_column_text(m_stmt, column);
-    return p ? std::string(reinterpret_cast<const char*>(p),
-                           static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)))
-             : std::string();
-}
-
-bool Stmt::isNull(int column) const {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
-
-Db::Db(const std::string& path, DbOptions options) {
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw DbError("cannot open database " + path + ": " + message);
-    }
-    sqlite3_busy_timeout(m_db, 5000);
-    exec("PRAGMA journal_mode=WAL");
-    exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-    exec("PRAGMA foreign_keys=ON");
-    if (options.readOnly) exec("PRAGMA query_only=ON");
-}
-
-Db::~Db() {
-    for (auto& [sql, cached] : m_cache)
-        sqlite3_finalize(cached.stmt);
-    sqlite3_close(m_db);
-}
-
 Stmt Db::prepare(std::string_view sql) {
     auto it = m_cache.find(std::string(sql));
-    if (it == m_cache.end()) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                               &stmt, nullptr) != SQLITE_OK)
-            fail(m_db, "prepare");
-        it = m_cache.emplace(std::string(sql), Cached{stmt, false}).first;
-    }
-    if (it->second.inUse) return Stmt(m_db, sql);
-    return Stmt(m_db, it->second.stmt, &it->second.inUse);
+    if (it == m_cache.end()) it = m_cache.emplace(std::string(sql), Cached{newCursor(sql), false}).first;
+    if (it->second.inUse) return Stmt(newCursor(sql));
+    return Stmt(it->second.cursor.get(), &it->second.inUse);
 }
 
-bool Db::autocommit() const {
-    return sqlite3_get_autocommit(m_db) != 0;
-}
-
-void Db::exec(std::string_view sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(m_db, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw DbError("exec: " + message);
-    }
-}
-
-std::int64_t Db::lastInsertId() const {
-    return sqlite3_last_insert_rowid(m_db);
-}
-
-int Db::changes() const {
-    return sqlite3_changes(m_db);
-}
-
-Transaction::Transaction(Db& db)
+Transaction::Transaction(Db& db, std::string_view begin)
     : m_db(db) {
-    m_db.exec("BEGIN IMMEDIATE");
+    m_db.exec(begin);
 }
 
 Transaction::~Transaction() {
@@ -157,7 +66,7 @@ Transaction::~Transaction() {
         try {
             m_db.exec("ROLLBACK");
         } catch (...) {
-            // A failed rollback leaves SQLite to roll back on the next statement; nothing better to do here.
+            // A failed rollback leaves the engine to roll back on its own; nothing better to do here.
         }
     }
 }
@@ -169,7 +78,7 @@ void Transaction::commit() {
 
 ReadTransaction::ReadTransaction(Db& db)
     : m_db(db) {
-    m_db.exec("BEGIN");
+    m_db.beginRead();
 }
 
 ReadTransaction::~ReadTransaction() {

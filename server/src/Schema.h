@@ -4,7 +4,11 @@ namespace vl::server {
 
 class Db;
 
-// Brings the database up to the newest schema; each step runs once, in its own transaction.
-void migrate(Db& db);
+enum class Dialect { Sqlite, Postgres };
+
+// Brings the database up to the newest schema in one transaction; each numbered step runs once.
+// Version n means the same tables on both engines. Processes starting at once on one PostgreSQL
+// database take turns.
+void migrate(Db& db, Dialect dialect);
 
 } // namespace vl::server

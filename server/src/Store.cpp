@@ -9,24 +9,22 @@ namespace vl::server {
 
 Store::Store(const ServerOptions& options)
     : m_options(options)
-    , m_db(options.dbPath, DbOptions{options.fullSync, false})
-    , m_readers(options.dbPath, DbOptions{options.fullSync, true})
-    , m_writer(m_db, options.groupCommit, [this] { loadDrawnThrough(); }) {
-    migrate(m_db);
-    m_writer.run([this] {
-        auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
-        if (q.step()) return;
-        // A new database has no history: the first draw is at the end of the slot running now.
-        m_db.prepare("INSERT INTO settings (key, value) VALUES ('drawn_through', ?)")
-            .bind(1, slots::slotStart(now()) - slots::kSlotSeconds)
+    , m_backend(openBackend(options)) {
+    // A new database has no history: the first draw is at the end of the slot running now.
+    const std::int64_t first = slots::slotStart(now()) - slots::kSlotSeconds;
+    m_drawnThrough = write([&](Db& db) {
+        db.prepare(
+              "INSERT INTO settings (key, value) VALUES ('drawn_through', ?) ON CONFLICT (key) DO NOTHING")
+            .bind(1, first)
             .run();
+        return drawnThrough(db);
     });
-    m_writer.run([this] { loadDrawnThrough(); });
 }
 
-void Store::loadDrawnThrough() {
-    auto q = m_db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
-    if (q.step()) m_drawnThrough = q.integer(0);
+std::int64_t Store::drawnThrough(Db& db) {
+    auto q = db.prepare("SELECT value FROM settings WHERE key = 'drawn_through'");
+    if (!q.step()) throw DbError("settings row drawn_through missing");
+    return q.integer(0);
 }
 
 std::int64_t Store::now() const {
@@ -46,9 +44,15 @@ std::optional<Store::AgentRow> Store::findAgent(Db& db, const std::string& userN
     return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
 }
 
-Store::AgentRow Store::agentById(Db& db, std::int64_t id) {
-    auto q =
-        db.prepare("SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?");
+Store::AgentRow Store::agentRow(Stmt& q) {
+    return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
+}
+
+Store::AgentRow Store::agentById(Db& db, std::int64_t id, bool lock) {
+    auto q = db.prepare(
+        std::string(
+            "SELECT id, user_name, role, pin, balance, won_number, won_card FROM agents WHERE id = ?") +
+        std::string(lock ? db.lockClause(RowLock::Update) : std::string_view()));
     q.bind(1, id);
     if (!q.step()) throw DbError("agent row vanished");
     return AgentRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), q.integer(6)};
@@ -73,7 +77,7 @@ Json Store::agentJsonById(Db& db, std::int64_t id, const std::string& token) {
 }
 
 std::vector<std::int64_t> Store::visibleAgentIds(Db& db, std::int64_t agentId) {
-    auto q = db.prepare("WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
+    auto q = db.prepare("WITH RECURSIVE tree(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
                         "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) "
                         "SELECT tree.id FROM tree JOIN agents a ON a.id = tree.id "
                         "ORDER BY tree.id != ?, a.user_name");
@@ -86,7 +90,7 @@ std::vector<std::int64_t> Store::visibleAgentIds(Db& db, std::int64_t agentId) {
 
 bool Store::canSee(Db& db, std::int64_t viewer, std::int64_t agentId) {
     auto q =
-        db.prepare("WITH RECURSIVE up(id) AS (SELECT ? UNION ALL "
+        db.prepare("WITH RECURSIVE up(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
                    "SELECT a.parent_id FROM agents a JOIN up u ON a.id = u.id WHERE a.parent_id IS NOT NULL) "
                    "SELECT 1 FROM up WHERE id = ?");
     q.bind(1, agentId).bind(2, viewer);

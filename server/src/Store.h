@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Backend.h"
 #include "Db.h"
 #include "Fields.h"
-#include "ReaderPool.h"
 #include "SessionCache.h"
 #include "SlotTime.h"
-#include "Writer.h"
 #include "vl_server/Server.h"
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <semaphore>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vl::server {
@@ -41,9 +41,11 @@ struct BetRequest {
     std::vector<BetEntry> entries;
 };
 
-// All money, bets, draws and transfers. Every change is one unit of work on the writer (see Writer),
-// so checks and the changes they guard cannot interleave between requests, and a change is
-// committed before its call returns. Reads run on their own connections and see committed data.
+// All money, bets, draws and transfers. Every change is one unit of work on the backend, committed
+// before its call returns; the checks and the changes they guard are one unit, with the row locks
+// that keep concurrent units (of this process or another) from interleaving between them. Reads
+// run on their own connections and see committed data. Nothing that decides an answer is kept
+// in memory unless this process is the database's only writer.
 class Store {
 public:
     explicit Store(const ServerOptions& options);
@@ -96,7 +98,8 @@ private:
 
     // Helpers below read through the connection they are given.
     static std::optional<AgentRow> findAgent(Db& db, const std::string& userName);
-    static AgentRow agentById(Db& db, std::int64_t id);
+    // lock: the row stays locked against other writers until the unit ends.
+    static AgentRow agentById(Db& db, std::int64_t id, bool lock = false);
     static Json agentJson(const AgentRow& row, const std::string& token, bool withPin);
     static Json agentJsonById(Db& db, std::int64_t id, const std::string& token);
     // The agent and every agent below it, depth first.
@@ -106,10 +109,25 @@ private:
     // winning_amount, settled, created_at; null when there are none.
     static Json betRecords(Db& db, Stmt& query);
     static Json transferJson(Db& db, std::int64_t id);
-    // Writer only.
-    void settleLocked(std::int64_t now);
-    void loadDrawnThrough();
+    // Start of the newest slot that has been drawn, as committed.
+    static std::int64_t drawnThrough(Db& db);
+    // The record answered from an UPDATE … RETURNING of the agent columns.
+    static AgentRow agentRow(Stmt& row);
+    // Draws and pays every slot due at t, once; returns the newest slot start drawn. Log lines
+    // are collected, not written, since a unit may run again.
+    std::int64_t settleLocked(Db& db, std::int64_t t, std::vector<std::string>& lines);
     int drawResult(int game, const std::string& slotId) const;
+    // Runs work(db) as one unit on the backend; returns its result once committed.
+    template <typename F> auto write(F&& work) {
+        using R = std::invoke_result_t<F&, Db&>;
+        if constexpr (std::is_void_v<R>) {
+            m_backend->write([&](Db& db) { work(db); });
+        } else {
+            std::optional<R> result;
+            m_backend->write([&](Db& db) { result.emplace(work(db)); });
+            return std::move(*result);
+        }
+    }
     void log(const std::string& line) const;
     // Runs f (an argon2id call) while holding one of the hashing slots.
     template <typename F> auto hashing(F&& f) {
@@ -122,18 +140,16 @@ private:
     }
 
     ServerOptions m_options;
-    // The writing connection: after construction only the writer touches it.
-    Db m_db;
-    // Start of the newest slot that has been drawn; cached from the settings table.
+    std::unique_ptr<Backend> m_backend;
+    // The newest slot this process has seen drawn: only spares a unit when nothing is due. Another
+    // process may be ahead; every decision reads the settings table.
     std::atomic<std::int64_t> m_drawnThrough{0};
-    mutable ReaderPool m_readers;
+    // Used only when this process is the only writer (see Backend::soleWriter).
     mutable SessionCache m_sessions;
     // argon2id takes 64 MiB per run: at most two at once.
     std::counting_semaphore<2> m_hashing{2};
     std::once_flag m_dummyOnce;
     std::string m_dummyHash;
-    // Last: it finishes the queued work before the connections close.
-    Writer m_writer;
 };
 
 } // namespace vl::server

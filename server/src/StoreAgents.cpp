@@ -32,17 +32,16 @@ void Store::createAgent(const std::string& userName, const std::string& password
     if (password.empty() || pin.empty()) throw std::invalid_argument("password and PIN must not be empty");
     if (balance < 0) throw std::invalid_argument("balance must not be negative");
     const std::string hash = hashing([&] { return crypto::hashSecret(password, m_options.fastHashing); });
-    m_writer.run([&] {
-        if (findAgent(m_db, userName)) throw std::invalid_argument("account " + userName + " already exists");
+    write([&](Db& db) {
+        if (findAgent(db, userName)) throw std::invalid_argument("account " + userName + " already exists");
         std::optional<std::int64_t> parentId;
         if (!parentUserName.empty()) {
-            const auto parent = findAgent(m_db, parentUserName);
+            const auto parent = findAgent(db, parentUserName);
             if (!parent) throw std::invalid_argument("parent account " + parentUserName + " does not exist");
             parentId = parent->id;
         }
-        m_db.prepare(
-                "INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        db.prepare("INSERT INTO agents (user_name, password_hash, pin, role, parent_id, balance, created_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)")
             .bind(1, userName)
             .bind(2, hash)
             .bind(3, pin)
@@ -61,7 +60,7 @@ SeedReport Store::seedDemo(const std::string& password, const std::string& pin, 
     for (const auto& demo : kDemoAgents) {
         bool exists = false;
         {
-            auto db = m_readers.acquire();
+            auto db = m_backend->read();
             exists = findAgent(*db, demo.userName).has_value();
         }
         if (!exists) {
@@ -71,8 +70,8 @@ SeedReport Store::seedDemo(const std::string& password, const std::string& pin, 
         } else if (updateExisting) {
             const std::string hash =
                 hashing([&] { return crypto::hashSecret(password, m_options.fastHashing); });
-            m_writer.run([&] {
-                m_db.prepare("UPDATE agents SET password_hash = ?, pin = ? WHERE user_name = ?")
+            write([&](Db& db) {
+                db.prepare("UPDATE agents SET password_hash = ?, pin = ? WHERE user_name = ?")
                     .bind(1, hash)
                     .bind(2, pin)
                     .bind(3, demo.userName)
@@ -85,7 +84,7 @@ SeedReport Store::seedDemo(const std::string& password, const std::string& pin, 
 }
 
 std::optional<AgentBalances> Store::balances(const std::string& userName) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     const auto row = findAgent(*db, userName);
     if (!row) return std::nullopt;
     return AgentBalances{row->balance, row->wonNumber, row->wonCard};
@@ -95,7 +94,7 @@ std::optional<Json> Store::login(const std::string& userName, const std::string&
     std::optional<std::int64_t> agentId;
     std::string hash;
     {
-        auto db = m_readers.acquire();
+        auto db = m_backend->read();
         auto q = db->prepare("SELECT id, password_hash FROM agents WHERE user_name = ?");
         q.bind(1, userName);
         if (q.step()) {
@@ -116,21 +115,23 @@ std::optional<Json> Store::login(const std::string& userName, const std::string&
         SessionCache& sessions;
         ~Invalidate() { sessions.invalidate(); }
     } invalidate{m_sessions};
-    return m_writer.run([&] {
+    return write([&](Db& db) {
         const std::int64_t t = now();
-        m_db.prepare("UPDATE sessions SET current = 0 WHERE agent_id = ?").bind(1, *agentId).run();
-        m_db.prepare("DELETE FROM sessions WHERE agent_id = ? AND current = 0 AND created_at < ?")
+        // Logins of one agent on several instances at once take turns, so exactly one stays current.
+        agentById(db, *agentId, true);
+        db.prepare("UPDATE sessions SET current = 0 WHERE agent_id = ?").bind(1, *agentId).run();
+        db.prepare("DELETE FROM sessions WHERE agent_id = ? AND current = 0 AND created_at < ?")
             .bind(1, *agentId)
             .bind(2, t - kSessionKeepSeconds)
             .run();
-        m_db.prepare("INSERT INTO sessions (token_digest, agent_id, current, created_at) VALUES (?, ?, 1, ?)")
+        db.prepare("INSERT INTO sessions (token_digest, agent_id, current, created_at) VALUES (?, ?, 1, ?)")
             .bind(1, crypto::tokenDigest(token))
             .bind(2, *agentId)
             .bind(3, t)
             .run();
         return std::optional<Json>(Json{{"isAuth", true},
                                         {"message", "Login successful"},
-                                        {"agent", agentJsonById(m_db, *agentId, token)}});
+                                        {"agent", agentJsonById(db, *agentId, token)}});
     });
 }
 
@@ -142,17 +143,20 @@ Session Store::authenticate(const std::string& authorizationHeader) const {
     Session session;
     session.token = authorizationHeader.substr(prefix.size());
     const std::string digest = crypto::tokenDigest(session.token);
-    auto cached = m_sessions.find(digest);
+    // Where other processes may log the agent in, every request reads the sessions table: a token
+    // replaced on another instance is refused here at once.
+    const bool cache = m_backend->soleWriter();
+    auto cached = cache ? m_sessions.find(digest) : std::nullopt;
     if (!cached) {
         const std::uint64_t generation = m_sessions.begin();
-        auto db = m_readers.acquire();
+        auto db = m_backend->read();
         auto q = db->prepare(
             "SELECT s.agent_id, s.current, a.user_name FROM sessions s JOIN agents a ON a.id = s.agent_id "
             "WHERE s.token_digest = ?");
         q.bind(1, digest);
         if (!q.step()) throw ApiError(401, "Session not recognised, please log in again");
         cached = SessionCache::Entry{q.integer(0), q.text(2), q.integer(1) != 0};
-        m_sessions.store(generation, digest, *cached);
+        if (cache) m_sessions.store(generation, digest, *cached);
     }
     session.agentId = cached->agentId;
     session.userName = std::move(cached->userName);
@@ -161,7 +165,7 @@ Session Store::authenticate(const std::string& authorizationHeader) const {
 }
 
 Json Store::agentRecord(const Session& session) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     // A superseded session still learns who it was, but with an empty token (so the terminal logs
     // itself out) and without the PIN.
     return agentJson(agentById(*db, session.agentId), session.current ? session.token : std::string(),
@@ -170,8 +174,9 @@ Json Store::agentRecord(const Session& session) const {
 
 Json Store::takeWinnings(const Session& session, std::int64_t coinBalance, std::int64_t derirAmountWon,
                          std::int64_t pattaAmountWon) {
-    return m_writer.run([&] {
-        const AgentRow row = agentById(m_db, session.agentId);
+    return write([&](Db& db) {
+        // Locked: a credit from a draw settled meanwhile must not be overwritten by the old figures.
+        const AgentRow row = agentById(db, session.agentId, true);
         const std::int64_t movedNumber = row.wonNumber - derirAmountWon;
         const std::int64_t movedCard = row.wonCard - pattaAmountWon;
         const bool valid = coinBalance >= 0 && derirAmountWon >= 0 && pattaAmountWon >= 0 &&
@@ -180,18 +185,18 @@ Json Store::takeWinnings(const Session& session, std::int64_t coinBalance, std::
         if (!valid) throw ApiError(409, "Balance not updated: only winnings can be moved into the balance");
         // The balance grows by exactly what left the winnings, whatever the terminal computed from an
         // older record, so a bet debited meanwhile is never undone.
-        m_db.prepare("UPDATE agents SET balance = balance + ?, won_number = ?, won_card = ? WHERE id = ?")
+        db.prepare("UPDATE agents SET balance = balance + ?, won_number = ?, won_card = ? WHERE id = ?")
             .bind(1, movedNumber + movedCard)
             .bind(2, derirAmountWon)
             .bind(3, pattaAmountWon)
             .bind(4, session.agentId)
             .run();
-        return agentJsonById(m_db, session.agentId, session.token);
+        return agentJsonById(db, session.agentId, session.token);
     });
 }
 
 Json Store::visibleAgentNames(const Session& session) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     Json list = Json::array();
     for (const auto id : visibleAgentIds(*db, session.agentId))

@@ -1,3 +1,4 @@
+#include "Crypto.h"
 #include "Games.h"
 #include "Store.h"
 
@@ -9,7 +10,7 @@ namespace {
 constexpr size_t kMaxEntries = 120;
 
 // The caller and every agent below it, as a CTE named "tree"; binds the caller's id at position 1.
-constexpr const char* kVisible = "WITH RECURSIVE tree(id) AS (SELECT ? UNION ALL "
+constexpr const char* kVisible = "WITH RECURSIVE tree(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
                                  "SELECT a.id FROM agents a JOIN tree t ON a.parent_id = t.id) ";
 constexpr const char* kBetColumns = "SELECT b.id, a.user_name, b.game, b.token, b.slot_id, b.total_points, "
                                     "b.winning_amount, b.settled, b.created_at FROM bets b "
@@ -38,6 +39,18 @@ void validate(const BetRequest& bet) {
     }
 }
 
+// What makes two placements the same request: everything but the caller, who is compared apart.
+std::string requestDigest(const BetRequest& bet) {
+    Json entries = Json::array();
+    for (const auto& e : bet.entries)
+        entries.push_back(Json{{"cell", e.cell},
+                               {"family", e.family ? Json(*e.family) : Json()},
+                               {"points", e.points},
+                               {"x", e.x ? Json(*e.x) : Json()},
+                               {"y", e.y ? Json(*e.y) : Json()}});
+    return crypto::digest(Json{{"game", bet.game}, {"betId", bet.betId}, {"entries", entries}}.dump());
+}
+
 } // namespace
 
 Json Store::placeBet(const Session& session, const BetRequest& bet) {
@@ -46,62 +59,93 @@ Json Store::placeBet(const Session& session, const BetRequest& bet) {
     for (const auto& e : bet.entries)
         total += e.points;
 
+    const std::string digest = requestDigest(bet);
+
     // Draws that ended are settled first, in a unit of their own, so a refused bet never undoes them.
     settleDue();
-    return m_writer.run([&] {
+    // One statement for all entries: a round trip each would cost more than the rest of the bet.
+    std::string insertEntries = "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES ";
+    for (size_t i = 0; i < bet.entries.size(); ++i)
+        insertEntries += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
+
+    return write([&](Db& db) {
+        // The draw mark first: a settlement waits for this bet to commit, or this bet sees the slot drawn.
+        db.lockDrawMark(false);
+        const std::int64_t drawn = drawnThrough(db);
+
+        // The same request again (its answer was lost on the way) gets the answer it had and costs
+        // nothing more; anything else under a used token is refused.
+        auto held =
+            db.prepare("SELECT agent_id, request_digest, answer FROM bets WHERE game = ? AND token = ?");
+        held.bind(1, bet.game).bind(2, bet.token);
+        if (held.step()) {
+            if (held.integer(0) != session.agentId || held.isNull(2) || held.text(1) != digest)
+                throw ApiError(409, "Token already used, please place the bet again");
+            Json first = Json::parse(held.text(2));
+            first["agent"]["token"] = session.token;
+            first["agent"]["pin"] = agentById(db, session.agentId).pin;
+            return first;
+        }
+
         const std::int64_t t = now();
         const std::int64_t slot = slots::slotStart(t);
-        if (bet.betId != slots::slotId(slot, bet.game) || slot <= m_drawnThrough)
+        if (bet.betId != slots::slotId(slot, bet.game) || slot <= drawn)
             throw ApiError(409, "Draw closed, bet not placed");
-
-        auto used = m_db.prepare("SELECT 1 FROM bets WHERE game = ? AND token = ?");
-        used.bind(1, bet.game).bind(2, bet.token);
-        if (used.step()) throw ApiError(409, "Token already used, please place the bet again");
-        // The balance test and the debit are one statement inside the transaction: no overspending.
-        m_db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
-            .bind(1, total)
-            .bind(2, session.agentId)
-            .bind(3, total)
-            .run();
-        if (m_db.changes() != 1)
+        // The balance test and the debit are one statement: no overspending, whoever debits at once.
+        auto debit = db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ? "
+                                "RETURNING id, user_name, role, pin, balance, won_number, won_card");
+        debit.bind(1, total).bind(2, session.agentId).bind(3, total);
+        if (!debit.step())
             throw ApiError(409, "Total bet Amount is greater than coin present (Insufficient Balance)");
+        const AgentRow agent = agentRow(debit);
+        debit.run();
 
-        m_db.prepare(
-                "INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)")
-            .bind(1, session.agentId)
+        Json answer{{"status", true},
+                    {"message", "Bet placed successfully"},
+                    {"betId", bet.betId},
+                    {"token", bet.token},
+                    {"agent", agentJson(agent, session.token, true)}};
+        // Kept without the bearer token and PIN; a repeat fills in the caller's.
+        Json kept = answer;
+        kept["agent"]["token"] = "";
+        kept["agent"]["pin"] = "";
+        auto insert = db.prepare(
+            "INSERT INTO bets (agent_id, game, token, slot_start, slot_id, total_points, created_at, "
+            "request_digest, answer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (game, token) DO NOTHING "
+            "RETURNING id");
+        insert.bind(1, session.agentId)
             .bind(2, bet.game)
             .bind(3, bet.token)
             .bind(4, slot)
             .bind(5, bet.betId)
             .bind(6, total)
             .bind(7, t)
-            .run();
-        const std::int64_t betId = m_db.lastInsertId();
-        auto insert = m_db.prepare(
-            "INSERT INTO bet_entries (bet_id, idx, cell, family, points, x, y) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            .bind(8, digest)
+            .bind(9, kept.dump());
+        // Taken by a placement that committed after the look above: run again, and answer by it.
+        if (!insert.step()) throw RetryableError("bet token taken meanwhile");
+        const std::int64_t betId = insert.integer(0);
+        insert.run();
+
+        auto entries = db.prepare(insertEntries);
         for (size_t i = 0; i < bet.entries.size(); ++i) {
             const auto& e = bet.entries[i];
-            insert.reset();
-            insert.bind(1, betId)
-                .bind(2, static_cast<std::int64_t>(i))
-                .bind(3, e.cell)
-                .bind(4, e.family)
-                .bind(5, e.points)
-                .bind(6, e.x)
-                .bind(7, e.y)
-                .run();
+            const int at = static_cast<int>(i) * 7;
+            entries.bind(at + 1, betId)
+                .bind(at + 2, static_cast<std::int64_t>(i))
+                .bind(at + 3, e.cell)
+                .bind(at + 4, e.family)
+                .bind(at + 5, e.points)
+                .bind(at + 6, e.x)
+                .bind(at + 7, e.y);
         }
-        return Json{{"status", true},
-                    {"message", "Bet placed successfully"},
-                    {"betId", bet.betId},
-                    {"token", bet.token},
-                    {"agent", agentJsonById(m_db, session.agentId, session.token)}};
+        entries.run();
+        return answer;
     });
 }
 
 Json Store::betsByToken(const Session& session, const std::string& token, int game) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     auto q =
         db->prepare(std::string(kVisible) + kBetColumns +
@@ -112,7 +156,7 @@ Json Store::betsByToken(const Session& session, const std::string& token, int ga
 
 Json Store::betsOfAgent(const Session& session, const std::string& agentUserName, slots::DayRange from,
                         slots::DayRange to, int game) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     const auto agent = findAgent(*db, agentUserName);
     if (!agent) throw ApiError(404, "Agent " + agentUserName + " not found");
@@ -126,7 +170,7 @@ Json Store::betsOfAgent(const Session& session, const std::string& agentUserName
 }
 
 Json Store::betsOnDay(const Session& session, slots::DayRange day, int game) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     auto q = db->prepare(std::string(kVisible) + kBetColumns +
                          "WHERE b.agent_id IN (SELECT id FROM tree) AND b.game = ? AND b.created_at >= ? "

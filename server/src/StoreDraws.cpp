@@ -35,41 +35,54 @@ int Store::drawResult(int game, const std::string& slotId) const {
 }
 
 void Store::settleDue() {
-    // Most calls find nothing due; only those that do queue work on the writer.
+    // Most calls find nothing due; only those that do run a unit.
     if (slots::slotStart(now()) - slots::kSlotSeconds <= m_drawnThrough) return;
-    m_writer.run([this] { settleLocked(now()); });
+    std::vector<std::string> lines;
+    const std::int64_t through = write([&](Db& db) {
+        lines.clear();
+        return settleLocked(db, now(), lines);
+    });
+    for (auto seen = m_drawnThrough.load();
+         seen < through && !m_drawnThrough.compare_exchange_weak(seen, through);) {
+    }
+    for (const auto& line : lines)
+        log(line);
 }
 
-void Store::settleLocked(std::int64_t t) {
+std::int64_t Store::settleLocked(Db& db, std::int64_t t, std::vector<std::string>& lines) {
+    // The draw mark is taken exclusively first: settlements of every process queue here one
+    // behind the other, and each bet holding the mark shared has committed before the bets are read.
+    db.lockDrawMark(true);
+    const std::int64_t drawn = drawnThrough(db);
     const std::int64_t latestDue = slots::slotStart(t) - slots::kSlotSeconds;
-    if (latestDue <= m_drawnThrough) return;
+    if (latestDue <= drawn) return drawn;
 
     std::set<std::pair<std::int64_t, int>> due; // (slot start, game), oldest first
-    for (std::int64_t s = std::max(m_drawnThrough + slots::kSlotSeconds, latestDue - kCatchUpSeconds);
-         s <= latestDue; s += slots::kSlotSeconds) {
+    for (std::int64_t s = std::max(drawn + slots::kSlotSeconds, latestDue - kCatchUpSeconds); s <= latestDue;
+         s += slots::kSlotSeconds) {
         due.insert({s, games::kNumberGame});
         due.insert({s, games::kCardGame});
     }
     {
         auto pending =
-            m_db.prepare("SELECT DISTINCT slot_start, game FROM bets WHERE settled = 0 AND slot_start <= ?");
+            db.prepare("SELECT DISTINCT slot_start, game FROM bets WHERE settled = 0 AND slot_start <= ?");
         pending.bind(1, latestDue);
         while (pending.step())
             due.insert({pending.integer(0), static_cast<int>(pending.integer(1))});
     }
 
-    auto findDraw = m_db.prepare("SELECT result FROM draws WHERE game = ? AND slot_start = ?");
-    auto insertDraw = m_db.prepare(
+    auto findDraw = db.prepare("SELECT result FROM draws WHERE game = ? AND slot_start = ?");
+    auto insertDraw = db.prepare(
         "INSERT INTO draws (game, slot_start, slot_id, result, paid, drawn_at) VALUES (?, ?, ?, ?, 0, ?)");
     auto openBets =
-        m_db.prepare("SELECT id, agent_id FROM bets WHERE game = ? AND slot_start = ? AND settled = 0");
-    auto entries = m_db.prepare("SELECT idx, cell, points FROM bet_entries WHERE bet_id = ?");
-    auto payEntry = m_db.prepare("UPDATE bet_entries SET winning_amount = ? WHERE bet_id = ? AND idx = ?");
+        db.prepare("SELECT id, agent_id FROM bets WHERE game = ? AND slot_start = ? AND settled = 0");
+    auto entries = db.prepare("SELECT idx, cell, points FROM bet_entries WHERE bet_id = ?");
+    auto payEntry = db.prepare("UPDATE bet_entries SET winning_amount = ? WHERE bet_id = ? AND idx = ?");
     auto closeBet =
-        m_db.prepare("UPDATE bets SET settled = 1, winning_amount = ? WHERE id = ? AND settled = 0");
-    auto creditNumber = m_db.prepare("UPDATE agents SET won_number = won_number + ? WHERE id = ?");
-    auto creditCard = m_db.prepare("UPDATE agents SET won_card = won_card + ? WHERE id = ?");
-    auto addPaid = m_db.prepare("UPDATE draws SET paid = paid + ? WHERE game = ? AND slot_start = ?");
+        db.prepare("UPDATE bets SET settled = 1, winning_amount = ? WHERE id = ? AND settled = 0");
+    auto creditNumber = db.prepare("UPDATE agents SET won_number = won_number + ? WHERE id = ?");
+    auto creditCard = db.prepare("UPDATE agents SET won_card = won_card + ? WHERE id = ?");
+    auto addPaid = db.prepare("UPDATE draws SET paid = paid + ? WHERE game = ? AND slot_start = ?");
 
     const bool quiet = due.size() > 4;
     for (const auto& [slot, game] : due) {
@@ -109,7 +122,7 @@ void Store::settleLocked(std::int64_t t) {
             closeBet.reset();
             closeBet.bind(1, won).bind(2, bet).run();
             // Credit only when this run closed the bet: a bet is paid once, however often settlement runs.
-            if (m_db.changes() == 1 && won > 0) {
+            if (db.changes() == 1 && won > 0) {
                 auto& credit = game == games::kNumberGame ? creditNumber : creditCard;
                 credit.reset();
                 credit.bind(1, won).bind(2, agent).run();
@@ -121,19 +134,18 @@ void Store::settleLocked(std::int64_t t) {
             addPaid.bind(1, paid).bind(2, game).bind(3, slot).run();
         }
         if (!quiet || !bets.empty())
-            log("draw " + slotId + " " + games::name(game) + ": " +
-                resultJson(game, slotId, result)["winningNumber"].dump() + ", " +
-                std::to_string(bets.size()) + " bet(s), paid " + std::to_string(paid));
+            lines.push_back("draw " + slotId + " " + games::name(game) + ": " +
+                            resultJson(game, slotId, result)["winningNumber"].dump() + ", " +
+                            std::to_string(bets.size()) + " bet(s), paid " + std::to_string(paid));
     }
-    m_db.prepare("UPDATE settings SET value = ? WHERE key = 'drawn_through'").bind(1, latestDue).run();
-    // Should the whole transaction be lost later, the writer reads this back (loadDrawnThrough).
-    m_drawnThrough = latestDue;
-    if (quiet) log("caught up " + std::to_string(due.size()) + " missed draws");
+    db.prepare("UPDATE settings SET value = ? WHERE key = 'drawn_through'").bind(1, latestDue).run();
+    if (quiet) lines.push_back("caught up " + std::to_string(due.size()) + " missed draws");
+    return latestDue;
 }
 
 Json Store::lastWinners(int game, int count) {
     settleDue();
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     auto q = db->prepare(
         "SELECT slot_id, result, slot_start FROM draws WHERE game = ? ORDER BY slot_start DESC LIMIT ?");
     q.bind(1, game).bind(2, count);
@@ -148,7 +160,7 @@ Json Store::lastWinners(int game, int count) {
 
 Json Store::winner(const std::string& slotId, int game) {
     settleDue();
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     // A local hour repeated by a clock change gives two draws one id; the later one is meant.
     auto q = db->prepare(
         "SELECT result, paid FROM draws WHERE slot_id = ? AND game = ? ORDER BY slot_start DESC LIMIT 1");

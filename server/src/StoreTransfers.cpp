@@ -30,36 +30,35 @@ Json Store::addTransfer(const Session& session, const std::string& toUserName, s
                         const std::string& type) {
     if (amount <= 0) throw ApiError(422, "Amount must be a whole number above 0");
     if (type.empty() || type.size() > 16) throw ApiError(422, "Invalid transfer type");
-    return m_writer.run([&] {
-        const auto to = findAgent(m_db, toUserName);
+    return write([&](Db& db) {
+        const auto to = findAgent(db, toUserName);
         if (!to) throw ApiError(404, "Account " + toUserName + " does not exist");
         if (to->id == session.agentId)
             throw ApiError(422, "Points cannot be transferred to your own account");
 
-        m_db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
+        // The balance test and the debit are one statement: no overspending, whoever debits at once.
+        db.prepare("UPDATE agents SET balance = balance - ? WHERE id = ? AND balance >= ?")
             .bind(1, amount)
             .bind(2, session.agentId)
             .bind(3, amount)
             .run();
-        if (m_db.changes() != 1) throw ApiError(409, "Insufficient balance, points not transferred");
-        m_db.prepare("INSERT INTO transfers (from_agent, to_agent, amount, type, state, created_at) "
-                     "VALUES (?, ?, ?, ?, 'pending', ?)")
-            .bind(1, session.agentId)
-            .bind(2, to->id)
-            .bind(3, amount)
-            .bind(4, type)
-            .bind(5, now())
-            .run();
-        const std::int64_t id = m_db.lastInsertId();
+        if (db.changes() != 1) throw ApiError(409, "Insufficient balance, points not transferred");
+        auto insert =
+            db.prepare("INSERT INTO transfers (from_agent, to_agent, amount, type, state, created_at) "
+                       "VALUES (?, ?, ?, ?, 'pending', ?) RETURNING id");
+        insert.bind(1, session.agentId).bind(2, to->id).bind(3, amount).bind(4, type).bind(5, now());
+        if (!insert.step()) throw DbError("transfer not inserted");
+        const std::int64_t id = insert.integer(0);
+        insert.run();
         return Json{{"status", true},
                     {"message", std::to_string(amount) + " points transferred to " + toUserName},
-                    {"transfer", transferJson(m_db, id)},
-                    {"agent", agentJsonById(m_db, session.agentId, session.token)}};
+                    {"transfer", transferJson(db, id)},
+                    {"agent", agentJsonById(db, session.agentId, session.token)}};
     });
 }
 
 Json Store::pendingTransfers(const Session& session, bool incoming) const {
-    auto db = m_readers.acquire();
+    auto db = m_backend->read();
     ReadTransaction read(*db);
     auto q = db->prepare(
         incoming ? "SELECT id FROM transfers WHERE to_agent = ? AND state = 'pending' ORDER BY id"
@@ -76,12 +75,12 @@ Json Store::pendingTransfers(const Session& session, bool incoming) const {
 
 Json Store::settleTransfers(const Session& session, const std::vector<std::int64_t>& ids, int type) {
     if (type != kReceiveOrWithdraw && type != kReject) throw ApiError(400, "\"type\" must be 0 or 1");
-    return m_writer.run([&] {
-        auto find = m_db.prepare(
+    return write([&](Db& db) {
+        auto find = db.prepare(
             "SELECT from_agent, to_agent, amount FROM transfers WHERE id = ? AND state = 'pending'");
         auto close =
-            m_db.prepare("UPDATE transfers SET state = ?, settled_at = ? WHERE id = ? AND state = 'pending'");
-        auto credit = m_db.prepare("UPDATE agents SET balance = balance + ? WHERE id = ?");
+            db.prepare("UPDATE transfers SET state = ?, settled_at = ? WHERE id = ? AND state = 'pending'");
+        auto credit = db.prepare("UPDATE agents SET balance = balance + ? WHERE id = ?");
         Json settled = Json::array();
         const std::int64_t t = now();
         std::set<std::int64_t> done;
@@ -111,16 +110,17 @@ Json Store::settleTransfers(const Session& session, const std::vector<std::int64
             }
             close.reset();
             close.bind(1, state).bind(2, t).bind(3, id).run();
-            if (m_db.changes() != 1) continue;
+            // Closed by this unit alone (a concurrent one finds the state changed): credited once.
+            if (db.changes() != 1) continue;
             credit.reset();
             credit.bind(1, amount).bind(2, payee).run();
-            settled.push_back(transferJson(m_db, id));
+            settled.push_back(transferJson(db, id));
         }
         const std::string verb = type == kReject ? "rejected" : "settled";
         return Json{{"status", true},
                     {"message", std::to_string(settled.size()) + " transfer(s) " + verb},
                     {"deletedTransferables", std::move(settled)},
-                    {"agent", agentJsonById(m_db, session.agentId, session.token)}};
+                    {"agent", agentJsonById(db, session.agentId, session.token)}};
     });
 }
 

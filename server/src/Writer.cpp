@@ -15,10 +15,9 @@ thread_local const Writer* t_running = nullptr;
 
 } // namespace
 
-Writer::Writer(Db& db, bool grouped, std::function<void()> afterRollback)
+Writer::Writer(Db& db, bool grouped)
     : m_db(db)
-    , m_grouped(grouped)
-    , m_afterRollback(std::move(afterRollback)) {
+    , m_grouped(grouped) {
 }
 
 void Writer::submit(std::function<void()> work) {
@@ -72,11 +71,6 @@ void Writer::rollbackAll() {
         } catch (...) {
             // SQLite rolls back by itself on the next statement when it could not here.
         }
-    }
-    try {
-        if (m_afterRollback) m_afterRollback();
-    } catch (...) {
-        // The cache is read back again after the next rollback; the batch's callers hear of the loss.
     }
 }
 

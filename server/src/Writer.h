@@ -20,9 +20,7 @@ class Db;
 // request runs on its own thread, with no hand-over. Not grouped: one request per commit.
 class Writer {
 public:
-    // afterRollback runs on the writing thread whenever a whole transaction was lost, so state
-    // cached in memory can be read back from the database.
-    Writer(Db& db, bool grouped, std::function<void()> afterRollback);
+    Writer(Db& db, bool grouped);
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -57,7 +55,6 @@ private:
 
     Db& m_db;
     const bool m_grouped;
-    std::function<void()> m_afterRollback;
     std::mutex m_mutex;
     std::vector<Job*> m_queue;
     bool m_leading = false;

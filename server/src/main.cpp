@@ -1,4 +1,5 @@
 #include "Crypto.h"
+#include "PgDb.h"
 #include "SlotTime.h"
 #include "vl_server/Server.h"
 
@@ -29,7 +30,9 @@ Reference betting server for the Velvet Lantern counter terminal.
 Options:
   --port N              TCP port to listen on (default 8080; 0 picks a free one)
   --bind ADDRESS        address to listen on (default 127.0.0.1)
-  --db PATH             SQLite database file (default: velvet-lantern/server.db in the user data folder)
+  --db PATH|URI         SQLite database file, or a postgresql:// URI for a PostgreSQL database that
+                        several server processes may share (else $VL_SERVER_DB, else
+                        velvet-lantern/server.db in the user data folder)
   --seed-demo           create the demo agents VL00101058 ... VL00101062 when missing
   --demo-password TEXT  their password (else $VL_DEMO_PASSWORD, else generated and printed once)
   --demo-pin TEXT       their transfer PIN (else $VL_DEMO_PIN, else generated and printed once)
@@ -97,7 +100,7 @@ Options parse(const std::vector<std::string>& args) {
             o.bind = value();
         } else if (arg == "--db") {
             o.db = value();
-            if (o.db.empty()) throw UsageError{"--db needs a path"};
+            if (o.db.empty()) throw UsageError{"--db needs a path or a postgresql:// URI"};
         } else if (arg == "--seed-demo" && !inlineValue) {
             o.seedDemo = true;
         } else if (arg == "--demo-password") {
@@ -167,9 +170,11 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (options.db.empty()) options.db = defaultDbPath();
-        const auto parent = std::filesystem::path(options.db).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent);
+        if (options.db.empty()) options.db = env("VL_SERVER_DB").value_or(defaultDbPath());
+        if (!vl::server::isPostgresUri(options.db)) {
+            const auto parent = std::filesystem::path(options.db).parent_path();
+            if (!parent.empty()) std::filesystem::create_directories(parent);
+        }
 
         vl::server::ServerOptions so;
         so.dbPath = options.db;
@@ -182,7 +187,7 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         server.start();
-        std::cout << "database " << options.db << "\n";
+        std::cout << "database " << vl::server::redactedUri(options.db) << "\n";
         if (options.seedDemo)
             std::cout
                 << "log in with account VL00101058 (or VL00101059 ... VL00101062) and the demo password\n";

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include <functional>
+
 namespace vl::server::test {
 namespace {
 
@@ -15,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(BetTest, NumberBetDebitsAndAnswersTheNewRecord) {
+TEST_P(BetTest, NumberBetDebitsAndAnswersTheNewRecord) {
     const std::string token = login(kAgent);
     const Answer a = betNumbers(token, kAgent, "123456", {{"07", 10}, {"A3", 5}, {"00", 5000}});
     ASSERT_EQ(a.status, 200) << a.body.dump();
@@ -37,7 +39,7 @@ TEST_F(BetTest, NumberBetDebitsAndAnswersTheNewRecord) {
                               {"number":"00","points":5000,"winningAmount":0}])"));
 }
 
-TEST_F(BetTest, CardBetKeepsCardsFamiliesAndChipPositions) {
+TEST_P(BetTest, CardBetKeepsCardsFamiliesAndChipPositions) {
     const std::string token = login(kAgent);
     const Answer a = betCards(token, kAgent, "123456", {{1, 10}, {12, 20}});
     ASSERT_EQ(a.status, 200) << a.body.dump();
@@ -58,7 +60,7 @@ TEST_F(BetTest, CardBetKeepsCardsFamiliesAndChipPositions) {
                     .is_null());
 }
 
-TEST_F(BetTest, RefusalsExplainAndLeaveTheBalance) {
+TEST_P(BetTest, RefusalsExplainAndLeaveTheBalance) {
     const std::string token = login(kAgent);
     const std::string open = slotId(0);
     const std::string previous = Server::slotId(now() - std::chrono::minutes(5), 0);
@@ -129,7 +131,7 @@ TEST_F(BetTest, RefusalsExplainAndLeaveTheBalance) {
                     .is_null());
 }
 
-TEST_F(BetTest, ATotalEqualToTheBalanceIsAccepted) {
+TEST_P(BetTest, ATotalEqualToTheBalanceIsAccepted) {
     const std::string token = login(kAgent);
     ASSERT_EQ(betNumbers(token, kAgent, "100001", {{"10", 5000}, {"11", 4999}}).status, 200);
     const Answer last = betNumbers(token, kAgent, "100002", {{"12", 1}});
@@ -139,7 +141,7 @@ TEST_F(BetTest, ATotalEqualToTheBalanceIsAccepted) {
     EXPECT_EQ(broke.body["status"], false);
 }
 
-TEST_F(BetTest, ATokenIsUsedOncePerGameAcrossAgents) {
+TEST_P(BetTest, ATokenIsUsedOncePerGameAcrossAgents) {
     const std::string agent = login(kAgent);
     const std::string sibling = login(kSibling);
     ASSERT_EQ(betNumbers(agent, kAgent, "777777", {{"07", 10}}).status, 200);
@@ -150,7 +152,7 @@ TEST_F(BetTest, ATokenIsUsedOncePerGameAcrossAgents) {
     EXPECT_EQ(betCards(sibling, kSibling, "777777", {{3, 10}}).status, 200);
 }
 
-TEST_F(BetTest, TheSlotClosesAtTheFiveMinuteBoundary) {
+TEST_P(BetTest, TheSlotClosesAtTheFiveMinuteBoundary) {
     const std::string token = login(kAgent);
     setNow(at(2025, 3, 7, 9, 4, 59));
     const std::string closing = slotId(0);
@@ -167,6 +169,63 @@ TEST_F(BetTest, TheSlotClosesAtTheFiveMinuteBoundary) {
     EXPECT_EQ(late.body["message"], "Draw closed, bet not placed");
     EXPECT_EQ(betNumbers(token, kAgent, "200003", {{"07", 10}}).body["betId"], "2025030709020");
 }
+
+TEST_P(BetTest, AResentPlacementGetsTheFirstAnswerAndIsChargedOnce) {
+    const std::string token = login(kAgent);
+    const Json stake = Json::array({{{"number", "07"}, {"points", 10}}, {{"number", "A3"}, {"points", 5}}});
+    const Json body = numberBet(stake, slotId(0), "246810");
+    const Answer first = m_client->post("/agent/placeBet", body, token);
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    // Another bet in between: a resend still answers the balance as it was after the first.
+    ASSERT_EQ(betNumbers(token, kAgent, "246811", {{"09", 100}}).status, 200);
+
+    Json otherStake = body;
+    otherStake["numbersChosen"][1]["points"] = 6;
+    Json otherOrder = body;
+    otherOrder["numbersChosen"] = Json::array({stake[1], stake[0]});
+    struct Case {
+        const char* name;
+        Json body;
+        std::function<std::string()> token;
+        bool sameAnswer;
+    };
+    const Case cases[] = {
+        {"the same request", body, [&] { return token; }, true},
+        {"the same request again", body, [&] { return token; }, true},
+        {"a different stake", otherStake, [&] { return token; }, false},
+        {"the same stakes in another order", otherOrder, [&] { return token; }, false},
+        {"the same request after the draw closed", body,
+         [&] {
+             advance(std::chrono::minutes(5));
+             return token;
+         },
+         true},
+        {"the same request after a new login", body, [&] { return login(kAgent); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caller = c.token();
+        const Answer again = m_client->post("/agent/placeBet", c.body, caller);
+        if (c.sameAnswer) {
+            EXPECT_EQ(again.status, first.status);
+            Json expected = first.body;
+            expected["agent"]["token"] = caller;
+            EXPECT_EQ(again.body, expected);
+        } else {
+            EXPECT_EQ(again.status, 409);
+            EXPECT_EQ(again.body["message"], "Token already used, please place the bet again");
+        }
+    }
+    EXPECT_EQ(balances(kAgent).coinBalance, 10000 - 15 - 100);
+    const std::string sibling = login(kSibling);
+    Json theirs = body;
+    theirs["agentId"] = kSibling;
+    theirs["agentName"] = kSibling;
+    EXPECT_EQ(m_client->post("/agent/placeBet", theirs, sibling).status, 409);
+    EXPECT_EQ(balances(kSibling).coinBalance, 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BetTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -33,5 +34,29 @@ TEST(CommandLine, HelpSucceedsAndBadOptionsExitWithStatus2) {
     for (const auto& c : cases)
         EXPECT_EQ(run(c.args), c.status) << c.args;
 }
+
+#ifndef _WIN32
+TEST(CommandLine, ADatabasePasswordIsNeverPrinted) {
+    // Nothing listens on port 1: the server must give up, naming the database without its password.
+    const char* uris[] = {
+        "--db 'postgresql://vl:pw-not-shown@127.0.0.1:1/lantern'",
+        "--db 'postgresql://vl@127.0.0.1:1/lantern?password=pw-not-shown&connect_timeout=5'",
+    };
+    for (const char* args : uris) {
+        SCOPED_TRACE(args);
+        const std::string command = "'" + std::string(VL_SERVER_EXE) + "' --port 0 " + args + " 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string text;
+        char buffer[512];
+        while (const size_t n = fread(buffer, 1, sizeof buffer, out))
+            text.append(buffer, n);
+        const int status = pclose(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+        EXPECT_NE(text.find("127.0.0.1:1/lantern"), std::string::npos) << text;
+        EXPECT_EQ(text.find("pw-not-shown"), std::string::npos) << text;
+    }
+}
+#endif
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
+TEST_P(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
     m_server->createAgent("VL00200001", kPassword, kPin, 1000);
     const std::string token = login("VL00200001");
     const std::string betId = slotId(0);
@@ -45,7 +45,10 @@ TEST_F(ConcurrencyTest, ConcurrentBetsNeverOverspend) {
     EXPECT_EQ(balances("VL00200001").coinBalance, 0);
 }
 
-TEST_F(ConcurrencyTest, LogStaysBoundedUnderSteadyLoad) {
+// The log file is SQLite's own; PostgreSQL manages its write-ahead log itself.
+class SqliteLogTest : public ConcurrencyTest {};
+
+TEST_P(SqliteLogTest, LogStaysBoundedUnderSteadyLoad) {
     // The log is copied back into the database now and then; under a steady stream of bets it must
     // still start again from its beginning rather than grow with every bet.
     m_server->createAgent("VL00200002", kPassword, kPin, 1'000'000);
@@ -73,7 +76,7 @@ TEST_F(ConcurrencyTest, LogStaysBoundedUnderSteadyLoad) {
     EXPECT_LT(std::filesystem::file_size(log), 12u << 20);
 }
 
-TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) {
+TEST_P(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) {
     // Requests arriving together share one commit: refusals among them must undo only themselves.
     const std::string token = login(kAgent);
     std::atomic<int> accepted{0};
@@ -82,6 +85,7 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
     inParallel(8, [&](int thread, Client& client) {
         for (int k = 0; k < 10; ++k) {
             // Every other request is refused: a token another request holds, or an unknown account.
+            // Each use of the shared token differs in its stake, so none is a resend of the winner.
             const bool doomed = k % 2 == 1;
             const Answer a =
                 doomed && thread % 2 == 0
@@ -94,7 +98,7 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
                            {"agentName", kAgent},
                            {"token", doomed ? std::string("400000") : std::to_string(400001 + sent++)},
                            {"betId", slotId(0)},
-                           {"numbersChosen", {{{"number", "21"}, {"points", 3 + thread}}}},
+                           {"numbersChosen", {{{"number", std::to_string(20 + k)}, {"points", 3 + thread}}}},
                            {"betType", 0}},
                           token);
             if (a.body.value("status", false)) {
@@ -113,7 +117,7 @@ TEST_F(ConcurrencyTest, RefusedRequestsCommittedAlongsideOthersLeaveThemIntact) 
     }
 }
 
-TEST_F(ConcurrencyTest, TransfersSettleOnceWhileBetsAreMade) {
+TEST_P(ConcurrencyTest, TransfersSettleOnceWhileBetsAreMade) {
     const std::string sender = login(kAgent);
     const std::string receiver = login(kSibling);
     std::vector<std::string> ids;
@@ -168,6 +172,9 @@ TEST_F(ConcurrencyTest, TransfersSettleOnceWhileBetsAreMade) {
     EXPECT_EQ(m_client->post("/getAllTransferables", {{"transferedTo", kSibling}}, receiver).body,
               Json::array());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConcurrencyTest, bothEngines(), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, SqliteLogTest, ::testing::Values(Engine::Sqlite), engineName);
 
 } // namespace
 } // namespace vl::server::test

@@ -32,7 +32,7 @@ TEST(SlotId, FollowsTheLocalClock) {
         EXPECT_EQ(Server::slotId(c.t, c.betType), c.id);
 }
 
-TEST_F(DrawTest, NumberWinningsPayNinetyForTheNumberAndNineForEachDigitCell) {
+TEST_P(DrawTest, NumberWinningsPayNinetyForTheNumberAndNineForEachDigitCell) {
     struct Case {
         int result;
         std::int64_t won;
@@ -80,7 +80,7 @@ TEST_F(DrawTest, NumberWinningsPayNinetyForTheNumberAndNineForEachDigitCell) {
     }
 }
 
-TEST_F(DrawTest, CardWinningsPayTenForTheDrawnCardOnly) {
+TEST_P(DrawTest, CardWinningsPayTenForTheDrawnCardOnly) {
     fixResult(1, now(), 5);
     const std::string drawId = slotId(1);
     const std::string agent = login(kAgent);
@@ -102,7 +102,7 @@ TEST_F(DrawTest, CardWinningsPayTenForTheDrawnCardOnly) {
     EXPECT_EQ(result["winningAmount"], 370);
 }
 
-TEST_F(DrawTest, ResultsAppearOnlyOnceTheDrawIsDue) {
+TEST_P(DrawTest, ResultsAppearOnlyOnceTheDrawIsDue) {
     fixResult(0, now(), 7);
     const std::string drawId = slotId(0);
     EXPECT_EQ(lastWinners(0, 5), Json::array());
@@ -130,7 +130,7 @@ TEST_F(DrawTest, ResultsAppearOnlyOnceTheDrawIsDue) {
     EXPECT_TRUE(winner("2025030709990", 0).body["result"].is_null());
 }
 
-TEST_F(DrawTest, SettlementSurvivesRestartsAndPaysOnce) {
+TEST_P(DrawTest, SettlementSurvivesRestartsAndPaysOnce) {
     fixResult(0, now(), 21);
     fixResult(1, now(), 2);
     const std::string token = login(kAgent);
@@ -160,7 +160,7 @@ TEST_F(DrawTest, SettlementSurvivesRestartsAndPaysOnce) {
     EXPECT_EQ(winner("2025030709010", 0).body["result"]["winningAmount"], 900);
 }
 
-TEST_F(DrawTest, BetsOfALongOutageAreStillSettled) {
+TEST_P(DrawTest, BetsOfALongOutageAreStillSettled) {
     fixResult(0, now(), 30);
     const std::string token = login(kAgent);
     ASSERT_EQ(betNumbers(token, kAgent, "600001", {{"30", 1}}).status, 200);
@@ -179,7 +179,7 @@ protected:
     }
 };
 
-TEST_F(RandomDrawTest, DrawnResultsStayInRangeAndCardsMatchTheirFamily) {
+TEST_P(RandomDrawTest, DrawnResultsStayInRangeAndCardsMatchTheirFamily) {
     advance(std::chrono::minutes(5 * 60));
     const Json numbers = lastWinners(0, 60);
     ASSERT_EQ(numbers.size(), 60u);
@@ -200,6 +200,9 @@ TEST_F(RandomDrawTest, DrawnResultsStayInRangeAndCardsMatchTheirFamily) {
         EXPECT_EQ(c["winnerCard"], families[(card - 1) / 3]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DrawTest, bothEngines(), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, RandomDrawTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

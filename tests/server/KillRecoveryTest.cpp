@@ -38,12 +38,14 @@ std::string day(std::time_t t) {
     return text;
 }
 
-class KillRecoveryTest : public ::testing::Test {
+class KillRecoveryTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         m_dir = std::filesystem::temp_directory_path() /
                 ("vl-kill-test-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(m_dir);
+        m_db = privateDatabase(GetParam(), m_dir);
+        ASSERT_FALSE(m_db.empty());
     }
     void TearDown() override {
         std::error_code ignored;
@@ -51,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> launch(bool seed, const std::string& logName) {
-        std::vector<std::string> args{"--port", "0", "--db", (m_dir / "server.db").string()};
+        std::vector<std::string> args{"--port", "0", "--db", m_db};
         if (seed)
             args.insert(args.end(), {"--seed-demo", "--demo-password", kPassword, "--demo-pin", "2468"});
         return std::make_unique<ServerProcess>(VL_SERVER_EXE, args, m_dir / logName);
@@ -69,13 +71,14 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::string m_db;
 };
 
-// Bets until the server stops answering; each bet carries a token no other request uses.
+// Bets until the server stops answering, or until stop; each bet carries a token no other request uses.
 void betLoop(int port, const std::string& user, const std::string& token, std::atomic<int>& nextToken,
-             std::atomic<int>& answered, std::vector<Sent>& log) {
+             std::atomic<int>& answered, std::vector<Sent>& log, const std::atomic<bool>& stop) {
     Client client(port);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 100000 && !stop; ++i) {
         Sent s{user, std::to_string(nextToken++), 1 + i % 3, Outcome::Unknown};
         const Answer a = client.post("/agent/placeBet",
                                      {{"agentId", user},
@@ -93,9 +96,10 @@ void betLoop(int port, const std::string& user, const std::string& token, std::a
 }
 
 void transferLoop(int port, const std::string& from, const std::string& to, const std::string& token,
-                  std::atomic<int>& nextTag, std::atomic<int>& answered, std::vector<Sent>& log) {
+                  std::atomic<int>& nextTag, std::atomic<int>& answered, std::vector<Sent>& log,
+                  const std::atomic<bool>& stop) {
     Client client(port);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 100000 && !stop; ++i) {
         Sent s{from, "K" + std::to_string(nextTag++), 1 + i % 4, Outcome::Unknown};
         const Answer a = client.post(
             "/addTransferable",
@@ -163,7 +167,7 @@ std::int64_t compare(const std::vector<Sent>& sent, const std::map<std::string, 
     return sum;
 }
 
-TEST_F(KillRecoveryTest, AnsweredBetsAndTransfersSurviveSigkillMidLoadAndBalancesAddUp) {
+TEST_P(KillRecoveryTest, AnsweredBetsAndTransfersSurviveSigkillMidLoadAndBalancesAddUp) {
     std::vector<Sent> bets[3];
     std::vector<Sent> transfers[3];
     const std::pair<const char*, const char*> routes[3] = {
@@ -174,16 +178,17 @@ TEST_F(KillRecoveryTest, AnsweredBetsAndTransfersSurviveSigkillMidLoadAndBalance
         std::atomic<int> nextToken{100000};
         std::atomic<int> nextTag{1};
         std::atomic<int> answered{0};
+        const std::atomic<bool> never{false};
         std::vector<std::thread> threads;
         int i = 0;
         for (const auto& [user, opening] : kOpening) {
             threads.emplace_back(betLoop, server->port(), user, tokens.at(user), std::ref(nextToken),
-                                 std::ref(answered), std::ref(bets[i++]));
+                                 std::ref(answered), std::ref(bets[i++]), std::cref(never));
         }
         for (int k = 0; k < 3; ++k) {
             const auto [from, to] = routes[k];
             threads.emplace_back(transferLoop, server->port(), from, to, tokens.at(from), std::ref(nextTag),
-                                 std::ref(answered), std::ref(transfers[k]));
+                                 std::ref(answered), std::ref(transfers[k]), std::cref(never));
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (answered < 600 && std::chrono::steady_clock::now() < deadline)
@@ -225,6 +230,72 @@ TEST_F(KillRecoveryTest, AnsweredBetsAndTransfersSurviveSigkillMidLoadAndBalance
                                     tokens.at("VL00101060"));
     EXPECT_EQ(more.body.value("status", false), true) << more.body.dump();
 }
+
+// Two processes on one PostgreSQL database, loaded together; one is killed while the other
+// serves on. The survivor must hold every change either answered, and the balances must add up.
+class TwoInstanceKillTest : public KillRecoveryTest {};
+
+TEST_P(TwoInstanceKillTest, AnsweredWorkOfAKilledInstanceIsKeptWhileTheOtherServesOn) {
+    auto doomed = launch(true, "doomed.log");
+    auto survivor = launch(false, "survivor.log");
+    const auto tokens = loginAll(doomed->port());
+    const std::pair<const char*, const char*> routes[3] = {
+        {"VL00101059", "VL00101060"}, {"VL00101060", "VL00101058"}, {"VL00101058", "VL00101059"}};
+    // [user or route][instance]
+    std::vector<Sent> bets[3][2];
+    std::vector<Sent> transfers[3][2];
+    std::atomic<int> nextToken{100000};
+    std::atomic<int> nextTag{1};
+    std::atomic<int> answered{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int instance = 0; instance < 2; ++instance) {
+        const int port = instance == 0 ? doomed->port() : survivor->port();
+        int i = 0;
+        for (const auto& [user, opening] : kOpening)
+            threads.emplace_back(betLoop, port, user, tokens.at(user), std::ref(nextToken),
+                                 std::ref(answered), std::ref(bets[i++][instance]), std::cref(stop));
+        for (int k = 0; k < 3; ++k)
+            threads.emplace_back(transferLoop, port, routes[k].first, routes[k].second,
+                                 tokens.at(routes[k].first), std::ref(nextTag), std::ref(answered),
+                                 std::ref(transfers[k][instance]), std::cref(stop));
+    }
+    const auto waitFor = [&](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (answered < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    waitFor(600);
+    doomed->kill();
+    const int atKill = answered;
+    waitFor(atKill + 300);
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    ASSERT_GE(answered, atKill + 300) << survivor->log();
+    for (const auto& list : bets)
+        ASSERT_EQ(list[0].back().outcome, Outcome::Unknown);
+
+    Client client(survivor->port());
+    int i = 0;
+    for (const auto& [user, opening] : kOpening) {
+        const Held h = held(client, user, tokens.at(user));
+        std::vector<Sent> mine = bets[i][0];
+        mine.insert(mine.end(), bets[i][1].begin(), bets[i][1].end());
+        ++i;
+        const std::int64_t staked = compare(mine, h.bets, "bet");
+        std::vector<Sent> out;
+        for (int k = 0; k < 3; ++k)
+            if (user == routes[k].first)
+                for (const auto& list : transfers[k])
+                    out.insert(out.end(), list.begin(), list.end());
+        const std::int64_t sentOut = compare(out, h.transfersOut, "transfer");
+        EXPECT_EQ(h.balance, opening - staked - sentOut) << user;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoInstanceKillTest, ::testing::Values(Engine::Postgres), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, KillRecoveryTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

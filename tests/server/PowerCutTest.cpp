@@ -130,7 +130,7 @@ protected:
     std::unique_ptr<PowerCutVfs> m_vfs;
 };
 
-TEST_F(PowerCutTest, EveryChangeAnsweredBeforeTheCutIsOnDiskAndBalancesAddUp) {
+TEST_P(PowerCutTest, EveryChangeAnsweredBeforeTheCutIsOnDiskAndBalancesAddUp) {
     std::vector<Sent> sent;
     const auto db = load(60, sent);
     const Image image = read(db);
@@ -172,7 +172,7 @@ protected:
     PowerCutWithoutFlushTest() { m_fullSync = false; }
 };
 
-TEST_F(PowerCutWithoutFlushTest, AnsweredBetsAreLost) {
+TEST_P(PowerCutWithoutFlushTest, AnsweredBetsAreLost) {
     restart();
     std::vector<Sent> sent;
     const Image image = read(load(INT_MAX, sent));
@@ -183,6 +183,9 @@ TEST_F(PowerCutWithoutFlushTest, AnsweredBetsAreLost) {
     // What was flushed did survive: the agents, checkpointed when the server restarted.
     EXPECT_EQ(image.balances.count(kAgent), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PowerCutTest, ::testing::Values(Engine::Sqlite), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PowerCutWithoutFlushTest, ::testing::Values(Engine::Sqlite), engineName);
 
 } // namespace
 } // namespace vl::server::test

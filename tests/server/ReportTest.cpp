@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(ReportTest, AllAgentsListsTheCallerThenTheAgentsBelowIt) {
+TEST_P(ReportTest, AllAgentsListsTheCallerThenTheAgentsBelowIt) {
     const Answer top = m_client->get("/getAllAgents", login(kMaster));
     ASSERT_EQ(top.status, 200);
     EXPECT_EQ(top.body["data"], Json::parse(R"([{"userName":"VL00101058"},{"userName":"VL00101059"},
@@ -32,7 +32,7 @@ TEST_F(ReportTest, AllAgentsListsTheCallerThenTheAgentsBelowIt) {
     EXPECT_EQ(leaf.body["data"], Json::parse(R"([{"userName":"VL00101059"}])"));
 }
 
-TEST_F(ReportTest, TokenReportCoversWholeDaysOfVisibleAgents) {
+TEST_P(ReportTest, TokenReportCoversWholeDaysOfVisibleAgents) {
     const std::string agent = login(kAgent);
     setNow(at(2025, 3, 8, 23, 59, 0));
     ASSERT_EQ(betNumbers(agent, kAgent, "700001", {{"01", 10}}).status, 200);
@@ -71,7 +71,7 @@ TEST_F(ReportTest, TokenReportCoversWholeDaysOfVisibleAgents) {
     }
 }
 
-TEST_F(ReportTest, DayReportListsStakesWithWinningsForTheCallersTree) {
+TEST_P(ReportTest, DayReportListsStakesWithWinningsForTheCallersTree) {
     fixResult(0, now(), 42);
     const std::string agent = login(kAgent);
     const std::string sibling = login(kSibling);
@@ -95,7 +95,7 @@ TEST_F(ReportTest, DayReportListsStakesWithWinningsForTheCallersTree) {
     EXPECT_EQ(dayReport("07-Mar-2025", 0, agent).status, 400);
 }
 
-TEST_F(ReportTest, TokenLookupFindsOnlyTicketsOfTheCallersTree) {
+TEST_P(ReportTest, TokenLookupFindsOnlyTicketsOfTheCallersTree) {
     const std::string agent = login(kAgent);
     ASSERT_EQ(betNumbers(agent, kAgent, "900001", {{"07", 10}}).status, 200);
     auto lookup = [&](const std::string& token) {
@@ -110,6 +110,8 @@ TEST_F(ReportTest, TokenLookupFindsOnlyTicketsOfTheCallersTree) {
                     .body["result"]
                     .is_null());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

@@ -1,7 +1,10 @@
 #include "ServerFixture.h"
 
+#include "PgCluster.h"
+
 #include <httplib.h>
 #include <random>
+#include <sqlite3.h>
 
 namespace vl::server::test {
 
@@ -50,11 +53,36 @@ Answer Client::get(const std::string& path, const std::string& token) {
     return m_impl->answer(m_impl->http.Get(("/api/v1/user" + path).c_str(), m_impl->headers(token)));
 }
 
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+void PrintTo(Engine engine, std::ostream* out) {
+    *out << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+std::string privateDatabase(Engine engine, const std::filesystem::path& dir) {
+    if (engine == Engine::Sqlite) return (dir / "server.db").string();
+    auto& cluster = PgCluster::shared();
+    if (!cluster.ready()) {
+        ADD_FAILURE() << cluster.error();
+        return {};
+    }
+    try {
+        return cluster.freshDatabase();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot create a test database: " << e.what();
+        return {};
+    }
+}
+
 void ServerTest::SetUp() {
     static std::atomic<int> counter{0};
     m_dir = std::filesystem::temp_directory_path() /
             ("vl-server-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++counter));
     std::filesystem::create_directories(m_dir);
+    m_db = privateDatabase(GetParam(), m_dir);
+    ASSERT_FALSE(m_db.empty());
     setNow(at(2025, 3, 7, 9, 3, 27));
     startServer();
     m_server->seedDemo(kPassword, kPin);
@@ -69,7 +97,7 @@ void ServerTest::TearDown() {
 
 ServerOptions ServerTest::options() {
     ServerOptions o;
-    o.dbPath = (m_dir / "server.db").string();
+    o.dbPath = m_db;
     o.port = 0;
     o.fastHashing = true;
     o.fullSync = m_fullSync;
@@ -149,6 +177,32 @@ AgentBalances ServerTest::balances(const std::string& user) const {
     const auto b = m_server->balances(user);
     EXPECT_TRUE(b.has_value()) << user;
     return b.value_or(AgentBalances{});
+}
+
+} // namespace vl::server::test
+
+namespace vl::server::test {
+
+std::string ServerTest::sql(const std::string& query) const {
+    if (GetParam() == Engine::Postgres) return PgCluster::shared().query(m_db, query);
+    sqlite3* db = nullptr;
+    std::string first;
+    const bool opened = sqlite3_open_v2(m_db.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    char* error = nullptr;
+    const int rc = opened ? sqlite3_exec(
+                                db, query.c_str(),
+                                [](void* out, int columns, char** values, char**) {
+                                    auto& text = *static_cast<std::string*>(out);
+                                    if (text.empty() && columns > 0 && values[0]) text = values[0];
+                                    return 0;
+                                },
+                                &first, &error)
+                          : SQLITE_CANTOPEN;
+    const std::string message = error ? error : (db ? sqlite3_errmsg(db) : "cannot open");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error(query + ": " + message);
+    return first;
 }
 
 } // namespace vl::server::test

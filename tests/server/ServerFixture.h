@@ -39,10 +39,21 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// Where the server under test keeps its data; every server test runs on each.
+enum class Engine { Sqlite, Postgres };
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+void PrintTo(Engine engine, std::ostream* out);
+inline auto bothEngines() {
+    return ::testing::Values(Engine::Sqlite, Engine::Postgres);
+}
+// A database of its own for one test: a file in dir, or a fresh database of the process's
+// PostgreSQL cluster. Fails the calling test when PostgreSQL cannot be started.
+std::string privateDatabase(Engine engine, const std::filesystem::path& dir);
+
 // A server on an ephemeral port with a private database, a clock the test moves (starting at
 // 2025-03-07 09:03:27, inside slot 01 of 09:00), fixed draw
 // results where a test sets them, and the demo agents (password "pw-demo", PIN "4321").
-class ServerTest : public ::testing::Test {
+class ServerTest : public ::testing::TestWithParam<Engine> {
 protected:
     static constexpr const char* kMaster = "VL00101058";
     static constexpr const char* kAgent = "VL00101059";
@@ -72,8 +83,13 @@ protected:
     Answer betCards(const std::string& token, const std::string& user, const std::string& betToken,
                     const std::vector<std::pair<int, int>>& cards);
     AgentBalances balances(const std::string& user) const;
+    // Runs fixed SQL on the test's database, beside the server; returns the first column of the
+    // first row, "" when there is none.
+    std::string sql(const std::string& query) const;
 
     std::filesystem::path m_dir;
+    // The SQLite file or the postgresql:// URI the server opens.
+    std::string m_db;
     std::unique_ptr<Server> m_server;
     std::unique_ptr<Client> m_client;
     std::atomic<Time::rep> m_now{0};

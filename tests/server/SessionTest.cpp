@@ -13,13 +13,13 @@ void expectAgentRecord(const Json& agent) {
         EXPECT_TRUE(agent[key].is_number_integer()) << key << " in " << agent.dump();
 }
 
-TEST_F(SessionTest, ProbeOfBasePathAnswersStatus) {
+TEST_P(SessionTest, ProbeOfBasePathAnswersStatus) {
     const Answer a = m_client->get("");
     EXPECT_EQ(a.status, 200);
     EXPECT_EQ(a.body["status"], true);
 }
 
-TEST_F(SessionTest, LoginAnswersFullRecordWithPinAndFreshToken) {
+TEST_P(SessionTest, LoginAnswersFullRecordWithPinAndFreshToken) {
     const Answer a = m_client->post("/agent/login", {{"userName", kMaster}, {"password", kPassword}});
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body["isAuth"], true);
@@ -31,7 +31,7 @@ TEST_F(SessionTest, LoginAnswersFullRecordWithPinAndFreshToken) {
     EXPECT_GE(agent["token"].get<std::string>().size(), 32u);
 }
 
-TEST_F(SessionTest, LoginRefusals) {
+TEST_P(SessionTest, LoginRefusals) {
     struct Case {
         const char* name;
         Json body;
@@ -53,7 +53,7 @@ TEST_F(SessionTest, LoginRefusals) {
     }
 }
 
-TEST_F(SessionTest, NewLoginRetiresThePreviousToken) {
+TEST_P(SessionTest, NewLoginRetiresThePreviousToken) {
     const std::string first = login(kAgent);
     // Used once while current, so the server already knows it as current when the second login comes.
     ASSERT_EQ(m_client->post("/agent/getAgent", {{"userName", kAgent}}, first).body["agent"]["token"], first);
@@ -79,7 +79,7 @@ TEST_F(SessionTest, NewLoginRetiresThePreviousToken) {
     EXPECT_EQ(balances(kAgent).coinBalance, 10000);
 }
 
-TEST_F(SessionTest, AgentEndpointsRefuseMissingOrUnknownTokens) {
+TEST_P(SessionTest, AgentEndpointsRefuseMissingOrUnknownTokens) {
     const std::string token = login(kAgent);
     const Json bodies[] = {
         {{"path", "/agent/getAgent"}, {"body", {{"userName", kAgent}}}},
@@ -108,7 +108,7 @@ TEST_F(SessionTest, AgentEndpointsRefuseMissingOrUnknownTokens) {
     EXPECT_EQ(m_client->get("/getAllAgents", token).status, 200);
 }
 
-TEST_F(SessionTest, ReadingAnotherAgentsRecordIsRefused) {
+TEST_P(SessionTest, ReadingAnotherAgentsRecordIsRefused) {
     const std::string token = login(kMaster);
     for (const char* path : {"/agent/getAgent", "/bet/getCoinDetails"}) {
         SCOPED_TRACE(path);
@@ -120,7 +120,7 @@ TEST_F(SessionTest, ReadingAnotherAgentsRecordIsRefused) {
     }
 }
 
-TEST_F(SessionTest, TakeAcceptsOnlyAMoveOfWinningsIntoTheBalance) {
+TEST_P(SessionTest, TakeAcceptsOnlyAMoveOfWinningsIntoTheBalance) {
     // Winnings of 900 (10 on the drawn 47) and 50 (5 on the drawn card 4) wait to be taken.
     fixResult(0, now(), 47);
     fixResult(1, now(), 4);
@@ -188,7 +188,7 @@ TEST_F(SessionTest, TakeAcceptsOnlyAMoveOfWinningsIntoTheBalance) {
     EXPECT_EQ(balances(kAgent).coinBalance, 10935);
 }
 
-TEST_F(SessionTest, TakeFromAnOlderRecordKeepsCreditsMadeMeanwhile) {
+TEST_P(SessionTest, TakeFromAnOlderRecordKeepsCreditsMadeMeanwhile) {
     fixResult(0, now(), 47);
     const std::string token = login(kAgent);
     ASSERT_EQ(betNumbers(token, kAgent, "111111", {{"47", 10}}).status, 200); // 9990, wins 900
@@ -213,7 +213,7 @@ TEST_F(SessionTest, TakeFromAnOlderRecordKeepsCreditsMadeMeanwhile) {
     EXPECT_EQ(balances(kAgent).derirAmountWon, 0);
 }
 
-TEST_F(SessionTest, BadInputGetsA4xxWithMessageAndChangesNothing) {
+TEST_P(SessionTest, BadInputGetsA4xxWithMessageAndChangesNothing) {
     const std::string token = login(kAgent);
     struct Case {
         const char* name;
@@ -256,7 +256,7 @@ TEST_F(SessionTest, BadInputGetsA4xxWithMessageAndChangesNothing) {
     EXPECT_EQ(m_client->get("").status, 200);
 }
 
-TEST_F(SessionTest, SeedingAgainKeepsBalancesAndUpdatesCredentials) {
+TEST_P(SessionTest, SeedingAgainKeepsBalancesAndUpdatesCredentials) {
     const std::string token = login(kAgent);
     ASSERT_EQ(betNumbers(token, kAgent, "123456", {{"07", 100}}).status, 200);
     const SeedReport again = m_server->seedDemo("pw-new", "9876");
@@ -269,6 +269,8 @@ TEST_F(SessionTest, SeedingAgainKeepsBalancesAndUpdatesCredentials) {
     EXPECT_EQ(a.body["isAuth"], true);
     EXPECT_EQ(a.body["agent"]["pin"], "9876");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

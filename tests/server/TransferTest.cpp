@@ -36,7 +36,7 @@ protected:
     std::string m_receiver;
 };
 
-TEST_F(TransferTest, SendingDebitsAtOnceAndListsForBothSides) {
+TEST_P(TransferTest, SendingDebitsAtOnceAndListsForBothSides) {
     const Answer a = send(250);
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body["status"], true);
@@ -57,7 +57,7 @@ TEST_F(TransferTest, SendingDebitsAtOnceAndListsForBothSides) {
     EXPECT_EQ(list("transferedTo", kAgent, m_sender), Json::array());
 }
 
-TEST_F(TransferTest, SendingRefusals) {
+TEST_P(TransferTest, SendingRefusals) {
     struct Case {
         const char* name;
         Json body;
@@ -88,7 +88,7 @@ TEST_F(TransferTest, SendingRefusals) {
     EXPECT_EQ(list("transferedTo", kSibling, m_receiver), Json::array());
 }
 
-TEST_F(TransferTest, ReceivingCreditsTheReceiverOnce) {
+TEST_P(TransferTest, ReceivingCreditsTheReceiverOnce) {
     const std::string a = sendId(100);
     const std::string b = sendId(50);
     const Answer first = settle({a, b}, 0, m_receiver);
@@ -109,7 +109,7 @@ TEST_F(TransferTest, ReceivingCreditsTheReceiverOnce) {
     EXPECT_EQ(balances(kAgent).coinBalance, 9850);
 }
 
-TEST_F(TransferTest, RejectingAndWithdrawingRefundTheSender) {
+TEST_P(TransferTest, RejectingAndWithdrawingRefundTheSender) {
     const std::string rejected = sendId(100);
     const std::string withdrawn = sendId(40);
     EXPECT_EQ(balances(kAgent).coinBalance, 9860);
@@ -128,7 +128,7 @@ TEST_F(TransferTest, RejectingAndWithdrawingRefundTheSender) {
     EXPECT_EQ(balances(kSibling).coinBalance, 10000);
 }
 
-TEST_F(TransferTest, OnlyTheTwoSidesMaySettleAndOnlyTheirOwnWay) {
+TEST_P(TransferTest, OnlyTheTwoSidesMaySettleAndOnlyTheirOwnWay) {
     const std::string id = sendId(100);
     const std::string outsider = login(kMaster);
     // A third agent, even the sender's parent, settles nothing; the sender cannot reject its own.
@@ -144,6 +144,8 @@ TEST_F(TransferTest, OnlyTheTwoSidesMaySettleAndOnlyTheirOwnWay) {
     EXPECT_EQ(foreign.body["status"], false);
     EXPECT_EQ(m_client->post("/getAllTransferables", Json::object(), m_receiver).status, 400);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TransferTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace vl::server::test

@@ -12,7 +12,8 @@ namespace vl::server {
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 struct ServerOptions {
-    // SQLite file, created when missing; its folder must exist.
+    // SQLite file, created when missing (its folder must exist), or a postgresql:// URI of a
+    // database that several server processes may share.
     std::string dbPath;
     std::string bind = "127.0.0.1";
     // 0 picks an ephemeral port; start() returns the one bound.
@@ -53,7 +54,7 @@ struct AgentBalances {
 
 class Store;
 
-// The reference betting server: HTTP/JSON under /api/v1/user, backed by SQLite.
+// The reference betting server: HTTP/JSON under /api/v1/user, backed by SQLite or PostgreSQL.
 // Opening the database happens in the constructor, so agents can be seeded before start().
 class Server {
 public:

@@ -2,21 +2,21 @@
 
 #include "Db.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace vl::server {
 
-// Read-only connections, opened on demand and reused, so reads never wait for the writer.
-class ReaderPool {
+// Connections opened on demand and reused, so a request rarely pays for a connect.
+class ConnectionPool {
 public:
-    ReaderPool(std::string path, DbOptions options);
+    explicit ConnectionPool(std::function<std::unique_ptr<Db>()> open);
 
     class Lease {
     public:
-        Lease(ReaderPool& pool, std::unique_ptr<Db> db);
+        Lease(ConnectionPool& pool, std::unique_ptr<Db> db);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -24,15 +24,14 @@ public:
         Db* operator->() const { return m_db.get(); }
 
     private:
-        ReaderPool& m_pool;
+        ConnectionPool& m_pool;
         std::unique_ptr<Db> m_db;
     };
 
     Lease acquire();
 
 private:
-    std::string m_path;
-    DbOptions m_options;
+    std::function<std::unique_ptr<Db>()> m_open;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Db>> m_idle;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <string>
+
+namespace vl::server {
+
+// A PostgreSQL database shared by any number of server processes. Each unit of change runs in its
+// own READ COMMITTED transaction on a pooled connection; the store's rules take the row locks that
+// make them exact there (conditional updates, FOR UPDATE / FOR SHARE, unique keys). A unit that
+// loses a race (deadlock, a key taken meanwhile) is rolled back and run again.
+class PgBackend : public Backend {
+public:
+    explicit PgBackend(std::string uri);
+
+    void write(const std::function<void(Db&)>& work) override;
+    ConnectionPool::Lease read() override { return m_pool.acquire(); }
+    bool soleWriter() const override { return false; }
+
+private:
+    ConnectionPool m_pool;
+};
+
+} // namespace vl::server
