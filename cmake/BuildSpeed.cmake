@@ -53,7 +53,11 @@ set(VL_PCH_TEST ${VL_PCH_GUI}
   <QAbstractButton> <QApplication> <QSignalSpy> <QTemporaryDir> <QTest>)
 
 function(vl_apply_pch)
-  foreach(pair IN ITEMS vl_core:CORE vl_gui:GUI vl_test_support:TEST)
+  set(pairs vl_core:CORE vl_gui:GUI)
+  if(VL_PCH_TESTS)
+    list(APPEND pairs vl_test_support:TEST)
+  endif()
+  foreach(pair IN LISTS pairs)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 target)
     list(GET pair 1 list)
@@ -64,8 +68,10 @@ function(vl_apply_pch)
 
   # Test executables that link vl_test_support share one PCH per folder:
   # Qt6::Test defines QT_TESTCASE_BUILDDIR from the folder, and qtestcase.h
-  # tests it, so a PCH from another folder would be rejected.
-  if(NOT TARGET vl_test_support OR NOT EXISTS ${PROJECT_SOURCE_DIR}/tests/CMakeLists.txt)
+  # tests it, so a PCH from another folder would be rejected. Off by
+  # default: measured on the 2-core CI machine, a folder's PCH cost about as
+  # much CPU as its few test files saved.
+  if(NOT VL_PCH_TESTS OR NOT TARGET vl_test_support OR NOT EXISTS ${PROJECT_SOURCE_DIR}/tests/CMakeLists.txt)
     return()
   endif()
   vl_targets_below(${PROJECT_SOURCE_DIR}/tests targets)
