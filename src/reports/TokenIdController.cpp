@@ -22,12 +22,7 @@ QCoro::Task<> TokenIdController::getTokenDetails() {
     const quint64 request = beginRequest();
     // A new lookup never shows the draw, winner or total of the ticket
     // before it: each is filled again from this ticket's answers.
-    tokenBets.set({});
-    clearStakes();
-    drawBetId.set(QString());
-    winner.set(Json::object());
-    clearWin();
-    totalWinning.set(0);
+    clearTicket();
     looking.set(true);
     try {
         OrderedJson body;
@@ -61,15 +56,19 @@ QCoro::Task<> TokenIdController::getTokenDetails() {
     looking.set(false);
 }
 
-void TokenIdController::forgetAgent() {
-    tokenText.set(QString());
-    received.set(false);
+void TokenIdController::clearTicket() {
     tokenBets.set({});
     clearStakes();
     drawBetId.set(QString());
     winner.set(Json::object());
     clearWin();
     totalWinning.set(0);
+}
+
+void TokenIdController::forgetAgent() {
+    tokenText.set(QString());
+    received.set(false);
+    clearTicket();
     looking.set(false);
 }
 

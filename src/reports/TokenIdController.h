@@ -49,6 +49,8 @@ protected:
     void forgetAgent() override;
 
 private:
+    // Empties what the last lookup showed of its ticket.
+    void clearTicket();
     // Returns false when the answer was overtaken or the controller is gone.
     QCoro::Task<bool> getWinner(quint64 request);
 

@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <optional>
 
 namespace vl {
