@@ -1,8 +1,8 @@
 // The answers the reports and the token lookup read, chosen by the first
 // byte, which also picks the winner the ticket's stakes are counted against.
 #include "platform/Limits.h"
-#include "reports/CardTiles.h"
 #include "reports/ReportReaders.h"
+#include "services/Deck.h"
 
 #include <QByteArray>
 
@@ -22,7 +22,7 @@ void tokenLookup(const vl::Json& answer, int winNo, const QString& family) {
         checkWhole(n.won);
         for (qint64 v : n.stakes)
             checkWhole(v);
-        (void)vl::numbergrid::pointsOf(n.stakes);
+        (void)vl::numbercells::pointsOf(n.stakes);
     } catch (const vl::ReadError&) {
     }
     const vl::reports::CardStakesWon c = vl::reports::cardStakes(details.records, family, winNo);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int pick = data[0];
     const int winNo = (pick / 5) % 14 - 1;
-    const QString family = vl::cards::families().at((pick / 5) % 4);
+    const QString family = vl::deck::families().at((pick / 5) % 4);
     const QByteArray body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
         const vl::Json answer = vl::json::parse(body);
@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
             const vl::Json winner = vl::reports::readWinner(answer);
             if (!winner.is_object()) __builtin_trap();
-            (void)vl::cards::winnerPictureName(winner);
-            (void)vl::cards::positionOf(vl::cards::winNumber(winner));
+            (void)vl::deck::winnerPictureName(winner);
+            (void)vl::deck::positionOf(vl::deck::winNumber(winner));
             break;
         }
         case 2:

@@ -36,6 +36,9 @@ Options:
   --seed-demo           create the demo agents VL00101058 ... VL00101062 when missing
   --demo-password TEXT  their password (else $VL_DEMO_PASSWORD, else generated and printed once)
   --demo-pin TEXT       their transfer PIN (else $VL_DEMO_PIN, else generated and printed once)
+  --clock-offset SECONDS
+                        run the server's clock this far ahead of the machine's (negative: behind),
+                        so a demo or a test reaches the end of a draw without waiting; default 0
   --help                show this help
 )";
 
@@ -46,6 +49,7 @@ struct Options {
     bool seedDemo = false;
     std::optional<std::string> demoPassword;
     std::optional<std::string> demoPin;
+    std::int64_t clockOffsetSeconds = 0;
 };
 
 struct UsageError {
@@ -101,6 +105,14 @@ Options parse(const std::vector<std::string>& args) {
         } else if (arg == "--db") {
             o.db = value();
             if (o.db.empty()) throw UsageError{"--db needs a path or a postgresql:// URI"};
+        } else if (arg == "--clock-offset") {
+            const std::string v = value();
+            const size_t digits = v.find_first_not_of("0123456789", v.rfind('-', 0) == 0 ? 1 : 0);
+            // A day either way is plenty for any demo, and keeps the sum far from overflow.
+            if (v.empty() || v == "-" || digits != std::string::npos || v.size() > 7 ||
+                std::abs(std::stoll(v)) > 86400)
+                throw UsageError{"--clock-offset must be whole seconds from -86400 to 86400"};
+            o.clockOffsetSeconds = std::stoll(v);
         } else if (arg == "--seed-demo" && !inlineValue) {
             o.seedDemo = true;
         } else if (arg == "--demo-password") {
@@ -181,6 +193,10 @@ int main(int argc, char** argv) {
         so.bind = options.bind;
         so.port = options.port;
         so.log = logLine;
+        if (options.clockOffsetSeconds != 0) {
+            const auto offset = std::chrono::seconds(options.clockOffsetSeconds);
+            so.clock = [offset] { return std::chrono::system_clock::now() + offset; };
+        }
         vl::server::Server server(so);
         if (options.seedDemo) seed(server, options);
 

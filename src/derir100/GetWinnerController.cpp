@@ -29,7 +29,7 @@ QCoro::Task<> GetWinnerController::getLastWinners() {
     try {
         latestWinningNumber.set(0);
         lastWinners.set({});
-        const std::vector<Json> items = co_await fetchLastWinners(m_ctx.server, 0);
+        const std::vector<Json> items = co_await fetchLastWinners(m_ctx.server, Game::Zozuv100);
         if (!self) co_return;
         lastWinners.set(numberresults::texts(items));
         if (!items.empty()) latestWinningNumber.set(numberresults::winningNumber(items.front()));

@@ -1,5 +1,7 @@
 #include "NumberBoard.h"
 
+#include "services/NumberCells.h"
+
 #include <array>
 #include <cmath>
 
@@ -10,19 +12,11 @@ const std::vector<NumberBoard::Cell>& NumberBoard::cells() {
         const std::array<double, 10> xs{0.0175, 0.076, 0.135, 0.194, 0.252, 0.31, 0.369, 0.427, 0.486, 0.545};
         const std::array<double, 12> ys{0.086, 0.158, 0.23, 0.302, 0.374, 0.446,
                                         0.518, 0.59,  0.66, 0.73,  0.802, 0.874};
+        const QStringList& keys = numbercells::stakeKeys();
         std::vector<Cell> t;
-        t.reserve(120);
-        for (int r = 0; r < 12; ++r)
-            for (int c = 0; c < 10; ++c) {
-                QString key;
-                if (r < 10)
-                    key = (r == 9 && c == 9)
-                              ? QStringLiteral("00")
-                              : QStringLiteral("%1").arg(10 * r + c + 1, 2, 10, QLatin1Char('0'));
-                else
-                    key = QLatin1Char(r == 10 ? 'A' : 'B') + QString::number((c + 1) % 10);
-                t.push_back({key, xs[size_t(c)], ys[size_t(r)]});
-            }
+        t.reserve(size_t(keys.size()));
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            t.push_back({keys[i], xs[size_t(i % 10)], ys[size_t(i / 10)]});
         return t;
     }();
     return table;

@@ -30,7 +30,7 @@ public:
     // A tap box is wider and taller than the spacing, so neighbours overlap.
     static constexpr double hitSize = 0.086;
 
-    // "01".."99", "00" in rows of ten, then "A1".."A9", "A0" and "B1".."B0".
+    // The stake keys in rows of ten (services/NumberCells.h).
     static const std::vector<Cell>& cells();
     // The cell staked by a tap at the window fractions: of every box that
     // strictly holds the point, the last in table order.

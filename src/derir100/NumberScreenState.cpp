@@ -105,10 +105,9 @@ void NumberScreenState::take() {
 
 BetRules NumberScreenState::betRules() {
     BetRules r;
-    r.game = Game::Zozuv100;
     r.noSlipText = QStringLiteral("Please select a number");
     r.notPlacedText = QStringLiteral("Bet Coul not be placed");
-    r.placement.betType = wireNumber(Game::Zozuv100);
+    r.placement.game = Game::Zozuv100;
     r.placement.emptyKey = QStringLiteral("messaage");
     r.placement.emptyText = QStringLiteral("Please Select a number");
     r.placement.failureText = QStringLiteral("Error placing bet ");

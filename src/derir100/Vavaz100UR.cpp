@@ -14,6 +14,7 @@
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
+#include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
 
@@ -31,109 +32,6 @@ namespace {
 const QString backgroundImg = QStringLiteral("assets/img/SecondMatka.png");
 const QString lastWinnerImg = QStringLiteral("assets/img/blank.png");
 const QColor markerColour(0xA8, 0x3E, 0x02);
-const QColor takeTint(0x4C, 0x39, 0x01);
-
-// The Take picture, tinted while winnings wait: the tint's hue and
-// saturation over the picture's own lightness.
-class TakeButton : public QAbstractButton {
-public:
-    TakeButton(ShowTakeAnimation& blink, QWidget* parent)
-        : QAbstractButton(parent)
-        , m_blink(blink) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("take"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QString path = QStringLiteral("assets/img/Take.png");
-        p.drawPixmap(0, 0, m_blink.showAnimate.get() ? tinted(path, size()) : pictures::scaled(path, size()));
-        if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 60));
-    }
-
-private:
-    static QPixmap tinted(const QString& path, QSize size) {
-        const QString key =
-            QStringLiteral("vl-tinted:%1:%2x%3").arg(path).arg(size.width()).arg(size.height());
-        QPixmap pm;
-        if (QPixmapCache::find(key, &pm)) return pm;
-        QImage img = pictures::scaled(path, size).toImage().convertToFormat(QImage::Format_ARGB32);
-        const float hue = takeTint.hslHueF();
-        const float sat = takeTint.hslSaturationF();
-        for (int y = 0; y < img.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x) {
-                const QColor c = QColor::fromRgba(line[x]);
-                line[x] = QColor::fromHslF(hue, sat, c.lightnessF(), c.alphaF()).rgba();
-            }
-        }
-        pm = QPixmap::fromImage(img);
-        QPixmapCache::insert(key, pm);
-        return pm;
-    }
-    ShowTakeAnimation& m_blink;
-};
-
-// The loudspeaker, crossed out while the sound is off.
-class SoundButton : public QAbstractButton {
-public:
-    SoundButton(AudioPlayerController& audio, QWidget* parent)
-        : QAbstractButton(parent)
-        , m_audio(audio) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("sound"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xe2, 0xb2, 0x54), 2));
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        const double s = std::min(width(), height()) * 0.62;
-        const QPointF c = QRectF(rect()).center();
-        const QPointF o(c.x() - s / 2, c.y() - s / 2);
-        QPainterPath speaker;
-        speaker.moveTo(o + QPointF(0, s * 0.35));
-        speaker.lineTo(o + QPointF(s * 0.25, s * 0.35));
-        speaker.lineTo(o + QPointF(s * 0.55, s * 0.08));
-        speaker.lineTo(o + QPointF(s * 0.55, s * 0.92));
-        speaker.lineTo(o + QPointF(s * 0.25, s * 0.65));
-        speaker.lineTo(o + QPointF(0, s * 0.65));
-        speaker.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(speaker);
-        p.setBrush(Qt::NoBrush);
-        if (m_audio.soundOn.get()) {
-            p.setPen(QPen(Qt::white, std::max(1.5, s * 0.08), Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(QRectF(o + QPointF(s * 0.45, s * 0.3), QSizeF(s * 0.4, s * 0.4)), -50 * 16, 100 * 16);
-            p.drawArc(QRectF(o + QPointF(s * 0.4, s * 0.12), QSizeF(s * 0.75, s * 0.76)), -50 * 16, 100 * 16);
-        } else {
-            p.setPen(QPen(QColor(0xff, 0x50, 0x40), std::max(2.0, s * 0.1), Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(o + QPointF(s * 0.7, s * 0.3), o + QPointF(s * 1.05, s * 0.7));
-            p.drawLine(o + QPointF(s * 1.05, s * 0.3), o + QPointF(s * 0.7, s * 0.7));
-        }
-    }
-
-private:
-    AudioPlayerController& m_audio;
-};
-
-QPushButton* textButton(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: black; color: white; border: 2px solid #e2b254;"
-                       " border-radius: 6px; padding: 0; }"));
-    return b;
-}
 
 // A chip's picture cut round, cached per size.
 QPixmap roundChip(const QString& path, int diameter) {
@@ -169,12 +67,13 @@ Vavaz100UR::Vavaz100UR(AppContext& ctx, QWidget* parent)
     , m_cancelAll(new ImageButton(QStringLiteral("assets/img/CancelAll.png"), this))
     , m_close(new ImageButton(QStringLiteral("assets/img/Close2.png"), this))
     , m_exit(new ImageButton(QStringLiteral("assets/img/Exit 2.png"), this))
-    , m_take(new TakeButton(m_state->blink(), this))
+    , m_take(new TakeButton(QStringLiteral("assets/img/Take.png"), m_state->blink().showAnimate,
+                            ButtonLook::Gilded, this))
     , m_betOk(new ImageButton(QStringLiteral("assets/img/BetOk.png"), this))
     , m_cmjm(new ImageButton(QStringLiteral("assets/img/CM_JM.png"), this))
-    , m_view(textButton(QStringLiteral("View"), "view", this))
-    , m_print(textButton(QStringLiteral("Print"), "print", this))
-    , m_sound(new SoundButton(m_state->audio(), this))
+    , m_view(textButton(QStringLiteral("View"), QStringLiteral("view"), this))
+    , m_print(textButton(QStringLiteral("Print"), QStringLiteral("print"), this))
+    , m_sound(new SoundButton(m_state->audio().soundOn, ButtonLook::Gilded, this))
     , m_matka(new Matka(ctx.clock, m_state->audio(), this)) {
     setObjectName(QStringLiteral("Vavaz100UR"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -184,6 +83,10 @@ Vavaz100UR::Vavaz100UR(AppContext& ctx, QWidget* parent)
     m_exit->setObjectName(QStringLiteral("exit"));
     m_betOk->setObjectName(QStringLiteral("betOk"));
     m_cmjm->setObjectName(QStringLiteral("cmjm"));
+    for (QPushButton* b : {m_view, m_print})
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: black; color: white; border: 2px solid #e2b254;"
+                           " border-radius: 6px; padding: 0; }"));
     m_matka->hide();
 
     NumberScreenState& s = *m_state;
@@ -217,10 +120,6 @@ Vavaz100UR::Vavaz100UR(AppContext& ctx, QWidget* parent)
     watch(this, repaint({Message}), s.messageText, s.messageShown);
     watch(
         this, [this] { closingChanged(); }, slip.isClosing);
-    watch(
-        this, [this] { m_take->update(); }, s.blink().showAnimate);
-    watch(
-        this, [this] { m_sound->update(); }, s.audio().soundOn);
     watch(
         this, [this] { showMakerDialog(); }, s.showMakerDialog);
 

@@ -1,5 +1,7 @@
 #include "CardBoard.h"
 
+#include "services/Deck.h"
+
 namespace vl {
 
 namespace {
@@ -31,17 +33,6 @@ constexpr std::array<double, 4> chipY{0.29, 0.49, 0.685, 0.88};
 
 } // namespace
 
-const QStringList& CardBoard::families() {
-    static const QStringList names{QStringLiteral("CHERRY"), QStringLiteral("HEART"), QStringLiteral("SPADE"),
-                                   QStringLiteral("DIAMOND")};
-    return names;
-}
-
-QString CardBoard::familyOf(int cardNumber) {
-    if (cardNumber < 1 || cardNumber > 12) return {};
-    return families().at((cardNumber - 1) / 3);
-}
-
 BoardHit CardBoard::hitTest(double fx, double fy) {
     if (within(fx, betOkX) && within(fy, betOkY)) return BoardHit::betOk();
     if (within(fx, chipColumn)) {
@@ -54,7 +45,7 @@ BoardHit CardBoard::hitTest(double fx, double fy) {
         for (size_t row = 0; row < cardRows.size(); ++row) {
             if (!within(fy, cardRows[row])) continue;
             const int number = int(row * 3 + col + 1);
-            return BoardHit::card(number, familyOf(number));
+            return BoardHit::card(number, deck::familyOf(number));
         }
         return {};
     }
@@ -88,25 +79,6 @@ QPointF CardBoard::labelOffset(int cardNumber, const QString& family, qint64 poi
     else if (family == QLatin1String("SPADE")) dy = -1.5;
     else if (family == QLatin1String("DIAMOND")) dy = -1;
     return {dx, dy};
-}
-
-QStringList CardBoard::familyPictures(const QString& family) {
-    const qsizetype index = families().indexOf(family);
-    if (index < 0) return {};
-    QStringList names;
-    for (int n = int(index) * 3 + 1; n <= int(index) * 3 + 3; ++n)
-        names << QStringLiteral("%1").arg(n % 12, 2, 10, QLatin1Char('0'));
-    return names;
-}
-
-QString CardBoard::picturePath(const QString& family, int number) {
-    const QStringList names = familyPictures(family);
-    if (names.isEmpty() || number < 1 || number > 12) return {};
-    return QStringLiteral("assets/Taash/") + names.at((number - 1) % 3) + QStringLiteral(".png");
-}
-
-QString CardBoard::shufflePicture(int index) {
-    return QStringLiteral("assets/Taash/%1.png").arg(index, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace vl

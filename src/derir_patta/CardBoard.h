@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-#include <QStringList>
 #include <array>
 
 namespace vl {
@@ -24,8 +23,8 @@ struct BoardHit {
 };
 
 // The painted card board: where the Bet OK button, the chip column and the
-// twelve cards lie as fractions of the window, where a card's chip and stake
-// label go, and which picture shows a card.
+// twelve cards lie as fractions of the window, and where a card's chip and
+// stake label go. The cards themselves are the deck's (services/Deck.h).
 class CardBoard {
 public:
     static constexpr std::array<int, 8> chipValues{5, 10, 20, 50, 100, 500, 1000, 5000};
@@ -34,23 +33,10 @@ public:
     // two card columns the first one wins.
     static BoardHit hitTest(double fx, double fy);
 
-    // "CHERRY", "HEART", "SPADE" or "DIAMOND"; empty outside 1 to 12.
-    static QString familyOf(int cardNumber);
-    static const QStringList& families();
-
     // Where the chip of a card's stake is drawn, in pixels.
     static QPointF chipPosition(int cardNumber, QSizeF window);
     // From the chip position to the top left of the stake label, in pixels.
     static QPointF labelOffset(int cardNumber, const QString& family, qint64 points);
-
-    // The three picture names of a family, in card order ("10", "11", "00").
-    static QStringList familyPictures(const QString& family);
-    // "assets/Taash/NN.png" for card `number` of `family`; empty when the
-    // family is unknown or the number is not 1 to 12.
-    static QString picturePath(const QString& family, int number);
-    static QString picturePath(int cardNumber) { return picturePath(familyOf(cardNumber), cardNumber); }
-    // Any of the twelve pictures "assets/Taash/00.png" to "11.png".
-    static QString shufflePicture(int index);
 };
 
 } // namespace vl

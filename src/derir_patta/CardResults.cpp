@@ -1,13 +1,13 @@
 #include "CardResults.h"
 
-#include "CardBoard.h"
+#include "services/Deck.h"
 
 namespace vl {
 
 QString CardResult::picturePath() const {
     bool ok = false;
     const int n = number.trimmed().toInt(&ok);
-    return ok ? CardBoard::picturePath(card, n) : QString();
+    return ok ? deck::picturePath(card, n) : QString();
 }
 
 QList<CardResult> readCardResults(const std::vector<Json>& results) {

@@ -30,10 +30,9 @@ CardScreenState::~CardScreenState() = default;
 
 BetRules CardScreenState::betRules() {
     BetRules r;
-    r.game = Game::DuzirOviri;
     r.noSlipText = QStringLiteral("Please select cards");
     r.notPlacedText = QStringLiteral("Could not place bet");
-    r.placement.betType = wireNumber(Game::DuzirOviri);
+    r.placement.game = Game::DuzirOviri;
     r.placement.emptyKey = QStringLiteral("message");
     r.placement.emptyText = QStringLiteral("Please select atleast one number");
     r.placement.failureText = QStringLiteral("Error placing bet");

@@ -1,7 +1,7 @@
 #include "CardTicket.h"
 
-#include "CardBoard.h"
 #include "platform/Assets.h"
+#include "services/Deck.h"
 
 #include <QFile>
 #include <QImage>
@@ -29,7 +29,7 @@ QByteArray CardTicket::loadAssetImage(const QString& path) {
 QStringList CardTicket::picturePaths(const CardSlip& entries) {
     QStringList paths;
     for (const CardEntry& e : entries) {
-        const QString path = CardBoard::picturePath(e.family, e.cardNumber);
+        const QString path = deck::picturePath(e.family, e.cardNumber);
         if (path.isEmpty()) throw TicketPictureError("no picture for card " + std::to_string(e.cardNumber));
         paths << path;
     }

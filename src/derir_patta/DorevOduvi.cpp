@@ -20,6 +20,7 @@
 #include "ui/Date.h"
 #include "ui/DigitalClock.h"
 #include "ui/Fractions.h"
+#include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
 
@@ -41,84 +42,6 @@ const QString closeImg = QStringLiteral("assets/img/Close2.png");
 const QString cancelImg = QStringLiteral("assets/img/Cancel-Bet.png");
 const QString exitImg = QStringLiteral("assets/img/exit.png");
 const QString takeImg = QStringLiteral("assets/img/take2.png");
-
-// The take picture with rounded corners, tinted red while winnings wait.
-class TakeButton : public QAbstractButton {
-public:
-    TakeButton(ShowTakeAnimationDerir& blink, QWidget* parent)
-        : QAbstractButton(parent)
-        , m_blink(blink) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath round;
-        const double r = std::min(width(), height()) * 0.2;
-        round.addRoundedRect(QRectF(rect()), r, r);
-        p.setClipPath(round);
-        p.drawPixmap(0, 0, pictures::scaled(takeImg, size()));
-        if (m_blink.showAnimate.get()) p.fillRect(rect(), QColor(220, 20, 30, 150));
-    }
-
-private:
-    ShowTakeAnimationDerir& m_blink;
-};
-
-// A loudspeaker, with sound waves while the cues are on, struck through
-// while they are off.
-class SoundButton : public QAbstractButton {
-public:
-    SoundButton(AudioPlayerController& audio, QWidget* parent)
-        : QAbstractButton(parent)
-        , m_audio(audio) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 200));
-        p.drawRoundedRect(r, r.height() * 0.25, r.height() * 0.25);
-        const double u = r.height() / 10;
-        const QPointF o(r.center().x() - 3 * u, r.center().y());
-        const QPointF body[] = {{o.x() - 2 * u, o.y() - 1.5 * u},   {o.x(), o.y() - 1.5 * u},
-                                {o.x() + 2.5 * u, o.y() - 3.5 * u}, {o.x() + 2.5 * u, o.y() + 3.5 * u},
-                                {o.x(), o.y() + 1.5 * u},           {o.x() - 2 * u, o.y() + 1.5 * u}};
-        p.setBrush(Qt::white);
-        p.drawPolygon(body, 6);
-        p.setBrush(Qt::NoBrush);
-        if (m_audio.soundOn.get()) {
-            p.setPen(QPen(Qt::white, std::max(1.5, u * 0.7), Qt::SolidLine, Qt::RoundCap));
-            for (int i = 1; i <= 2; ++i) {
-                const double rad = 2 * u * i;
-                p.drawArc(QRectF(o.x() + 2.5 * u - rad + u, o.y() - rad, 2 * rad, 2 * rad), -45 * 16,
-                          90 * 16);
-            }
-        } else {
-            p.setPen(QPen(QColor(230, 40, 40), std::max(2.0, u * 0.9), Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(r.left() + 3 * u, r.bottom() - 2 * u),
-                       QPointF(r.right() - 3 * u, r.top() + 2 * u));
-        }
-    }
-
-private:
-    AudioPlayerController& m_audio;
-};
-
-QPushButton* wordButton(const QString& word, QWidget* parent) {
-    auto* b = new QPushButton(word, parent);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QLabel* figure(const char* name, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -143,19 +66,15 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     , m_close(new ImageButton(closeImg, this))
     , m_cancel(new ImageButton(cancelImg, this))
     , m_exit(new ImageButton(exitImg, this))
-    , m_view(wordButton(QStringLiteral("View"), this))
-    , m_sound(new SoundButton(m_state->audio(), this))
-    , m_print(wordButton(QStringLiteral("Print"), this))
-    , m_take(new TakeButton(m_state->blink(), this)) {
+    , m_view(textButton(QStringLiteral("View"), QStringLiteral("view"), this))
+    , m_sound(new SoundButton(m_state->audio().soundOn, ButtonLook::Smoked, this))
+    , m_print(textButton(QStringLiteral("Print"), QStringLiteral("print"), this))
+    , m_take(new TakeButton(takeImg, m_state->blink().showAnimate, ButtonLook::Smoked, this)) {
     setObjectName(QStringLiteral("DorevOduvi"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_close->setObjectName(QStringLiteral("close"));
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_exit->setObjectName(QStringLiteral("exit"));
-    m_view->setObjectName(QStringLiteral("view"));
-    m_sound->setObjectName(QStringLiteral("sound"));
-    m_print->setObjectName(QStringLiteral("print"));
-    m_take->setObjectName(QStringLiteral("take"));
     m_message->hide();
 
     CardScreenState& st = *m_state;
@@ -172,10 +91,6 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     watch(this, rebuildSoon, cards.minutesLeft, cards.secondsLeft, cards.cardSlip, cards.totalPoints,
           st.results().lastWinners, st.session().currentAgent);
     // These touch one part each.
-    watch(
-        this, [this] { m_take->update(); }, st.blink().showAnimate);
-    watch(
-        this, [this] { m_sound->update(); }, st.audio().soundOn);
     watch(
         this, [this] { placeMessage(); }, st.messageText, st.messageShown);
     watch(

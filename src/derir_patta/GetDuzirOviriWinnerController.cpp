@@ -11,7 +11,7 @@
 namespace vl {
 
 namespace {
-constexpr int cardGame = 1;
+constexpr Game cardGame = Game::DuzirOviri;
 }
 
 GetDuzirOviriWinnerController::GetDuzirOviriWinnerController(AppContext& ctx, QObject* parent)
@@ -45,7 +45,7 @@ QCoro::Task<> GetDuzirOviriWinnerController::getWinnerAmount() {
     OrderedJson body;
     body["userName"] = agent.userName.toStdString();
     body["isRecieved"] = false;
-    body["betType"] = cardGame;
+    body["betType"] = wireNumber(cardGame);
     const quint64 ticket = m_session->readTicket();
     try {
         QCoro::Task<std::optional<LoginModel>> fetching = fetchCoinDetails(m_ctx.server, body, agent.token);

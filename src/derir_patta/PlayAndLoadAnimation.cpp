@@ -1,7 +1,7 @@
 #include "PlayAndLoadAnimation.h"
 
-#include "CardBoard.h"
 #include "CardShuffle.h"
+#include "services/Deck.h"
 #include "ui/Pictures.h"
 
 #include <QPainter>
@@ -46,7 +46,7 @@ void PlayAndLoadAnimation::paintEvent(QPaintEvent*) {
         const int row = i / 3;
         const QPoint at(col * (m_cell.width() + marginL + marginR) + marginL,
                         row * (m_cell.height() + marginT + marginB) + marginT);
-        p.drawPixmap(at, pictures::scaled(CardBoard::shufflePicture(cells[size_t(i)]), m_cell));
+        p.drawPixmap(at, pictures::scaled(deck::shufflePicture(cells[size_t(i)]), m_cell));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
+#include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
 #include "ui/ScreenNavigation.h"
@@ -28,36 +29,6 @@
 namespace vl {
 
 namespace {
-
-// The select-all box, painted to sit on the menu picture: ivory square,
-// gold rim, a dark tick when on.
-class SelectAllBox : public QAbstractButton {
-public:
-    explicit SelectAllBox(QWidget* parent)
-        : QAbstractButton(parent) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        p.setPen(QPen(QColor(0xe2, 0xb2, 0x54), 2));
-        p.setBrush(isChecked() ? QColor(0xe2, 0xb2, 0x54) : QColor(0xfc, 0xf4, 0xe0));
-        p.drawRoundedRect(box, 4, 4);
-        if (!isChecked()) return;
-        QPen tick(QColor(0x2a, 0x06, 0x18), std::max(2.0, box.width() * 0.14), Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin);
-        p.setPen(tick);
-        const QPointF points[] = {{box.left() + box.width() * 0.22, box.top() + box.height() * 0.52},
-                                  {box.left() + box.width() * 0.42, box.top() + box.height() * 0.72},
-                                  {box.left() + box.width() * 0.78, box.top() + box.height() * 0.30}};
-        p.drawPolyline(points, 3);
-    }
-};
 
 // The picture leaves a 22-pixel square for each box at 1920 x 1080.
 constexpr double selectAllW = 22.0 / 1920;
@@ -127,9 +98,9 @@ Menu::Menu(AppContext& ctx, ScreenNavigation& nav, QWidget* parent)
     connect(m_duzirOviri, &QAbstractButton::clicked, this,
             [this] { m_ctx.navigation.open(routes::duzirOviri); });
     connect(m_zozuv100, &QAbstractButton::clicked, this, [this] { m_ctx.navigation.open(routes::vavaz100); });
-    connect(m_tokenId, &QAbstractButton::clicked, this, [this] { openReportHub(0); });
-    connect(m_report, &QAbstractButton::clicked, this, [this] { openReportHub(1); });
-    connect(m_winner, &QAbstractButton::clicked, this, [this] { openReportHub(2); });
+    connect(m_tokenId, &QAbstractButton::clicked, this, [this] { openReportHub(ReportKind::TokenLookup); });
+    connect(m_report, &QAbstractButton::clicked, this, [this] { openReportHub(ReportKind::TokenReport); });
+    connect(m_winner, &QAbstractButton::clicked, this, [this] { openReportHub(ReportKind::Winners); });
     connect(m_logout, &QAbstractButton::clicked, this, [this] { m_session->logout(); });
     connect(m_receive, &QAbstractButton::clicked, this, [this] { m_incoming->recievePoints(); });
     connect(m_rejectIncoming, &QAbstractButton::clicked, this, [this] { m_incoming->reject(); });
@@ -235,7 +206,7 @@ void Menu::openPointsTransfer() {
     m_session->checkToken();
 }
 
-void Menu::openReportHub(int page) {
+void Menu::openReportHub(ReportKind page) {
     const QSize window = size();
     m_nav.openDialog([this, page, window](QWidget* parent) {
         return new TokenIDReport(m_ctx, m_nav, window, page, parent);

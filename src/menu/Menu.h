@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "reports/ReportScreens.h"
 
 #include <QWidget>
 
@@ -37,7 +38,7 @@ protected:
 private:
     void layoutParts();
     void pressedAt(QPointF pos);
-    void openReportHub(int page);
+    void openReportHub(ReportKind page);
     void openPointsTransfer();
 
     AppContext& m_ctx;

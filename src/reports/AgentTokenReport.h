@@ -29,7 +29,7 @@ protected:
         QColor border;
         double dateBoxHeight;
         bool wideButtons; // 0.1 of the window wide, else sized to the label
-        int game;         // which token lookup "VIEW" opens
+        Game game;        // which token lookup "VIEW" opens
     };
     AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize window,
                      AgentTokenReportController* controller, Variant variant, QWidget* parent);

@@ -84,7 +84,7 @@ QCoro::Task<> AgentTokenReportController::fetchAgentReports() {
         body["agentId"] = selectedAgent.get().toStdString();
         body["fromDate"] = fromDateText.get().toStdString();
         body["toDate"] = toDateText.get().toStdString();
-        body["betType"] = m_variant.betType;
+        body["betType"] = wireNumber(m_variant.game);
         const CallHeaders headers = authorized(m_variant.acceptHeader);
         const HttpResult r = co_await m_ctx.server.post(reportPath, body, headers);
         if (!self || !isLatest(request)) co_return;

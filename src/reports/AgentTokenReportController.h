@@ -33,13 +33,13 @@ public:
     void changeToDate(QDate date);
     static std::optional<QDate> convertDate(const QString& text);
 
-    int betType() const { return m_variant.betType; }
+    Game game() const { return m_variant.game; }
     // Today as the terminal's clock has it.
     QDate today() const;
 
 protected:
     struct Variant {
-        int betType;
+        Game game;
         bool selectsOnInit; // the first listed agent is chosen at the start
         bool acceptHeader;  // "Accept" on the report request
         QStringList initialAgents;

@@ -1,6 +1,6 @@
 #include "CardStripView.h"
 
-#include "CardTiles.h"
+#include "services/Deck.h"
 #include "ui/Pictures.h"
 
 #include <QPainter>
@@ -16,18 +16,18 @@ public:
         const QFontMetrics fm(font);
         m_tileW = std::max(m_picture.width(), fm.horizontalAdvance(QStringLiteral("00000"))) + 4;
         m_gap = std::max(4, m_tileW / 14);
-        setFixedSize(cards::cardCount * m_tileW + (cards::cardCount + 1) * m_gap,
+        setFixedSize(deck::cardCount * m_tileW + (deck::cardCount + 1) * m_gap,
                      m_picture.height() + 2 * fm.height() + 16);
     }
 
     QString value(int card) const {
-        const QString family = cards::familyOf(card);
+        const QString family = deck::familyOf(card);
         const auto f = m_stakes.constFind(family);
         if (f == m_stakes.cend()) return QStringLiteral("0");
         return QString::number(f->value(card, 0));
     }
     static QString picture(int card) {
-        return cards::pictureName(cards::familyOf(card), cards::positionOf(card));
+        return deck::pictureName(deck::familyOf(card), deck::positionOf(card));
     }
     void setStakes(const CardStakes& stakes) {
         m_stakes = stakes;
@@ -40,13 +40,13 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setFont(font());
         const QFontMetrics fm(font());
-        for (int card = 1; card <= cards::cardCount; ++card) {
+        for (int card = 1; card <= deck::cardCount; ++card) {
             const int x = m_gap + (card - 1) * (m_tileW + m_gap);
             const QRect pic(x + (m_tileW - m_picture.width()) / 2, 4, m_picture.width(), m_picture.height());
-            p.drawPixmap(pic, pictures::scaled(cards::picturePath(picture(card)), m_picture));
+            p.drawPixmap(pic, pictures::scaled(deck::picturePath(picture(card)), m_picture));
             p.setPen(Qt::white);
             const QRect letter(x, pic.bottom() + 2, m_tileW, fm.height());
-            p.drawText(letter, Qt::AlignCenter, cards::letter(cards::positionOf(card)));
+            p.drawText(letter, Qt::AlignCenter, deck::letter(deck::positionOf(card)));
             const QRect box(x + 2, letter.bottom() + 3, m_tileW - 4, fm.height() + 2);
             p.setBrush(QColor(0, 0, 0, 60));
             p.drawRoundedRect(box, 3, 3);

@@ -10,7 +10,7 @@ class DerirReportController : public AgentTokenReportController {
 public:
     explicit DerirReportController(AppContext& ctx, QObject* parent = nullptr)
         : AgentTokenReportController(ctx,
-                                     Variant{0,
+                                     Variant{Game::Zozuv100,
                                              true,
                                              true,
                                              {QStringLiteral("VL00101058"), QStringLiteral("VL00101059"),

@@ -44,10 +44,10 @@ DerirTokenId::DerirTokenId(AppContext& ctx, QSize window, QWidget* parent)
     watch(
         this, [this] { m_winNo->setText(winText(m_controller->winNo.get())); }, m_controller->winNo);
     watch(
-        this, [this] { m_grid->setPoints(numbergrid::pointsOf(m_controller->numberPoints.get())); },
+        this, [this] { m_grid->setPoints(numbercells::pointsOf(m_controller->numberPoints.get())); },
         m_controller->numberPoints);
     m_winNo->setText(winText(m_controller->winNo.get()));
-    m_grid->setPoints(numbergrid::pointsOf(m_controller->numberPoints.get()));
+    m_grid->setPoints(numbercells::pointsOf(m_controller->numberPoints.get()));
 }
 
 QString DerirTokenId::winNoText() const {
@@ -60,7 +60,7 @@ void DerirTokenId::print() {
                         m_controller->tokenText.get(), m_controller->drawBetId.get(),
                         reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("00")),
                         winText(m_controller->winNo.get()),
-                        numbergrid::pointsOf(m_controller->numberPoints.get()), window()));
+                        numbercells::pointsOf(m_controller->numberPoints.get()), window()));
 }
 
 } // namespace vl

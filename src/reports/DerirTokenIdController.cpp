@@ -1,11 +1,11 @@
 #include "DerirTokenIdController.h"
 
-#include "CardTiles.h"
+#include "services/Deck.h"
 
 namespace vl {
 
 DerirTokenIdController::DerirTokenIdController(AppContext& ctx, QObject* parent)
-    : TokenIdController(ctx, 0, parent) {
+    : TokenIdController(ctx, Game::Zozuv100, parent) {
 }
 
 void DerirTokenIdController::clearStakes() {
@@ -13,7 +13,7 @@ void DerirTokenIdController::clearStakes() {
 }
 
 void DerirTokenIdController::readWinner() {
-    winNo.set(cards::winNumber(winner.get()));
+    winNo.set(deck::winNumber(winner.get()));
 }
 
 qint64 DerirTokenIdController::showStakes(const std::vector<Json>& records) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NumberGrid.h"
 #include "TokenIdController.h"
+#include "services/NumberCells.h"
 
 namespace vl {
 
@@ -11,7 +11,7 @@ class DerirTokenIdController : public TokenIdController {
 public:
     explicit DerirTokenIdController(AppContext& ctx, QObject* parent = nullptr);
 
-    Observable<numbergrid::Stakes> numberPoints;
+    Observable<numbercells::Stakes> numberPoints;
     Observable<qint64> winNo{0};
 
 protected:

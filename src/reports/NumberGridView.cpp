@@ -16,7 +16,7 @@ NumberGridView::NumberGridView(const QFont& labelFont, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void NumberGridView::setPoints(const numbergrid::Points& points) {
+void NumberGridView::setPoints(const numbercells::Points& points) {
     m_points = points;
     update();
 }
@@ -27,7 +27,7 @@ int NumberGridView::rowHeight() const {
 }
 
 QSize NumberGridView::sizeHint() const {
-    return {numbergrid::perRow * 40, rows * rowHeight()};
+    return {numbercells::perRow * 40, rows * rowHeight()};
 }
 
 int NumberGridView::heightForWidth(int) const {
@@ -39,7 +39,7 @@ void NumberGridView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(font());
     const QFontMetrics fm(font());
-    const qreal cellW = qreal(width()) / numbergrid::perRow;
+    const qreal cellW = qreal(width()) / numbercells::perRow;
     const int rowH = rowHeight();
     auto paintCell = [&](int row, int column, const QString& label, bool red, const QString& value) {
         const QRectF cell(column * cellW, row * rowH, cellW, rowH);
@@ -52,12 +52,12 @@ void NumberGridView::paintEvent(QPaintEvent*) {
         p.setPen(value == QStringLiteral("00") ? QColor(0xd8, 0xd8, 0xd8) : QColor(0xff, 0xe0, 0x60));
         p.drawText(box, Qt::AlignCenter, value);
     };
-    for (int k = 1; k <= numbergrid::cellCount; ++k)
-        paintCell((k - 1) / numbergrid::perRow, (k - 1) % numbergrid::perRow, numbergrid::label(k),
-                  numbergrid::isRedLabel(k), cellValue(k));
-    const QStringList& letters = numbergrid::letterCells();
+    for (int k = 1; k <= numbercells::cellCount; ++k)
+        paintCell((k - 1) / numbercells::perRow, (k - 1) % numbercells::perRow, numbercells::label(k),
+                  numbercells::isRedLabel(k), cellValue(k));
+    const QStringList& letters = numbercells::letterCells();
     for (int i = 0; i < letters.size(); ++i)
-        paintCell(rows - 1, i, letters[i], numbergrid::isRedLetterCell(i), letterValue(i));
+        paintCell(rows - 1, i, letters[i], numbercells::isRedLetterCell(i), letterValue(i));
 }
 
 } // namespace vl

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NumberGrid.h"
+#include "services/NumberCells.h"
 
 #include <QWidget>
 
@@ -13,9 +13,11 @@ class NumberGridView : public QWidget {
 public:
     NumberGridView(const QFont& labelFont, QWidget* parent);
 
-    void setPoints(const numbergrid::Points& points);
-    QString cellValue(int cell) const { return numbergrid::valueText(m_points.cells.at(size_t(cell - 1))); }
-    QString letterValue(int index) const { return numbergrid::valueText(m_points.letters.at(size_t(index))); }
+    void setPoints(const numbercells::Points& points);
+    QString cellValue(int cell) const { return numbercells::valueText(m_points.cells.at(size_t(cell - 1))); }
+    QString letterValue(int index) const {
+        return numbercells::valueText(m_points.letters.at(size_t(index)));
+    }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -26,7 +28,7 @@ protected:
 
 private:
     int rowHeight() const;
-    numbergrid::Points m_points;
+    numbercells::Points m_points;
 };
 
 } // namespace vl

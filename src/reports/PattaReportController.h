@@ -9,7 +9,7 @@ class PattaReportController : public AgentTokenReportController {
     Q_OBJECT
 public:
     explicit PattaReportController(AppContext& ctx, QObject* parent = nullptr)
-        : AgentTokenReportController(ctx, Variant{1, false, false, {}}, parent) {}
+        : AgentTokenReportController(ctx, Variant{Game::DuzirOviri, false, false, {}}, parent) {}
 };
 
 } // namespace vl

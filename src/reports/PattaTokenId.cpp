@@ -1,9 +1,9 @@
 #include "PattaTokenId.h"
 
 #include "CardStripView.h"
-#include "CardTiles.h"
 #include "ReportPrint.h"
 #include "core/ControllerRegistry.h"
+#include "services/Deck.h"
 #include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
@@ -37,7 +37,7 @@ protected:
         QPainter p(this);
         if (!m_name.isEmpty())
             p.drawPixmap(rect().adjusted(2, 2, -2, -2),
-                         pictures::scaled(cards::picturePath(m_name), size() - QSize(4, 4)));
+                         pictures::scaled(deck::picturePath(m_name), size() - QSize(4, 4)));
         p.setPen(QPen(Qt::white, 2));
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
@@ -65,7 +65,7 @@ PattaTokenId::PattaTokenId(AppContext& ctx, QSize window, QWidget* parent)
     build(block, m_strip);
 
     auto showWinner = [this] {
-        m_winnerImageName = cards::winnerPictureName(m_controller->winner.get());
+        m_winnerImageName = deck::winnerPictureName(m_controller->winner.get());
         m_winnerBox->setPicture(m_winnerImageName);
     };
     watch(this, showWinner, m_controller->winner);

@@ -1,11 +1,11 @@
 #include "PattaTokenIdController.h"
 
-#include "CardTiles.h"
+#include "services/Deck.h"
 
 namespace vl {
 
 PattaTokenIdController::PattaTokenIdController(AppContext& ctx, QObject* parent)
-    : TokenIdController(ctx, 1, parent) {
+    : TokenIdController(ctx, Game::DuzirOviri, parent) {
 }
 
 void PattaTokenIdController::clearStakes() {
@@ -19,7 +19,7 @@ void PattaTokenIdController::clearWin() {
 
 void PattaTokenIdController::readWinner() {
     const Json& w = winner.get();
-    winNo = cards::winNumber(w);
+    winNo = deck::winNumber(w);
     const Json* family = json::find(w, "winnerCard");
     winnerFamily.set(family && family->is_string() ? QString::fromStdString(family->get<std::string>())
                                                    : QString());

@@ -1,7 +1,7 @@
 #include "ReportPrint.h"
 
-#include "CardTiles.h"
 #include "platform/Assets.h"
+#include "services/Deck.h"
 
 #include <QFile>
 
@@ -64,23 +64,23 @@ QString winningAmountText(const Json& winner, const QString& none) {
 }
 
 pdf::Element numberTicketPage(const QString& token, const QString& drawBetId, const QString& winningAmount,
-                              const QString& winNo, const numbergrid::Points& points, QSize window) {
+                              const QString& winNo, const numbercells::Points& points, QSize window) {
     const double width = PageScale(window, 0.65).w(window, 0.65);
-    const double cellWidth = width / numbergrid::perRow;
+    const double cellWidth = width / numbercells::perRow;
     std::vector<pdf::Element> rows;
-    for (int r = 0; r < numbergrid::cellCount / numbergrid::perRow; ++r) {
+    for (int r = 0; r < numbercells::cellCount / numbercells::perRow; ++r) {
         std::vector<pdf::Element> cells;
-        for (int c = 1; c <= numbergrid::perRow; ++c) {
-            const int k = r * numbergrid::perRow + c;
+        for (int c = 1; c <= numbercells::perRow; ++c) {
+            const int k = r * numbercells::perRow + c;
             cells.push_back(
-                cell(numbergrid::label(k), numbergrid::valueText(points.cells[size_t(k - 1)]), cellWidth));
+                cell(numbercells::label(k), numbercells::valueText(points.cells[size_t(k - 1)]), cellWidth));
         }
         rows.push_back(pdf::row(cells));
     }
     std::vector<pdf::Element> letters;
-    for (int i = 0; i < numbergrid::letterCells().size(); ++i)
-        letters.push_back(
-            cell(numbergrid::letterCells()[i], numbergrid::valueText(points.letters[size_t(i)]), cellWidth));
+    for (int i = 0; i < numbercells::letterCells().size(); ++i)
+        letters.push_back(cell(numbercells::letterCells()[i],
+                               numbercells::valueText(points.letters[size_t(i)]), cellWidth));
     rows.push_back(pdf::row(letters));
 
     const pdf::Element lines = pdf::column({line(QStringLiteral("Token Id : ") + token, 12, true),
@@ -96,9 +96,9 @@ pdf::Element numberTicketPage(const QString& token, const QString& drawBetId, co
 
 std::optional<CardPictures> loadCardPictures() {
     CardPictures pictures;
-    for (int n = 0; n <= cards::cardCount; ++n) {
+    for (int n = 0; n <= deck::cardCount; ++n) {
         const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-        QFile file(assets::resource(cards::picturePath(name)));
+        QFile file(assets::resource(deck::picturePath(name)));
         if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
         pictures.insert(name, file.readAll());
     }
@@ -116,13 +116,13 @@ pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, cons
     const double pictureH = pictureW * 0.08 * window.height() / (0.045 * window.width());
     const double stripHeight = std::max(scale.h(window, 0.2), pictureH + 40);
     std::vector<pdf::Element> tiles;
-    for (int card = 1; card <= cards::cardCount; ++card) {
-        const QString family = cards::familyOf(card);
-        const QString name = cards::pictureName(family, cards::positionOf(card));
+    for (int card = 1; card <= deck::cardCount; ++card) {
+        const QString family = deck::familyOf(card);
+        const QString name = deck::pictureName(family, deck::positionOf(card));
         const qint64 value = stakes.value(family).value(card, 0);
         tiles.push_back(
             pdf::column({pdf::image(pictures.value(name), pictureW, pictureH),
-                         cell(cards::letter(cards::positionOf(card)), QString::number(value), pictureW)},
+                         cell(deck::letter(deck::positionOf(card)), QString::number(value), pictureW)},
                         2));
     }
     const double winW = scale.w(window, 0.05);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AgentTokenReportController.h"
-#include "NumberGrid.h"
 #include "PattaTokenIdController.h"
+#include "services/NumberCells.h"
 #include "services/PdfPage.h"
 
 #include <QMap>
@@ -22,7 +22,7 @@ pdf::Element tokenReportPage(const QString& heading, const QString& agent, const
 QString winningAmountText(const Json& winner, const QString& none);
 
 pdf::Element numberTicketPage(const QString& token, const QString& drawBetId, const QString& winningAmount,
-                              const QString& winNo, const numbergrid::Points& points, QSize window);
+                              const QString& winNo, const numbercells::Points& points, QSize window);
 
 // The card pictures "00" to "12" by name, read one after the other;
 // nothing when one cannot be read.

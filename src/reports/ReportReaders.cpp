@@ -1,7 +1,7 @@
 #include "ReportReaders.h"
 
-#include "CardTiles.h"
 #include "platform/WholeNumbers.h"
+#include "services/Deck.h"
 
 namespace vl::reports {
 
@@ -51,7 +51,7 @@ Json readWinner(const Json& answer) {
 
 NumberStakes numberStakes(const std::vector<Json>& records, qint64 winNo) {
     NumberStakes out;
-    const std::optional<int> winCell = numbergrid::cellOfWinNumber(winNo);
+    const std::optional<int> winCell = numbercells::cellOfWinNumber(winNo);
     for (const Json& record : records) {
         const Json* chosen = record.is_object() ? chosenOf(record) : nullptr;
         if (!chosen) continue;
@@ -61,7 +61,7 @@ NumberStakes numberStakes(const std::vector<Json>& records, qint64 winNo) {
             qint64& cell = out.stakes[number];
             cell = json::addWhole(cell, value, "the points of a number");
             // Letter cells are no number and never win here.
-            const auto at = numbergrid::cellOf(number);
+            const auto at = numbercells::cellOf(number);
             if (at && at == winCell) out.won = json::addWhole(out.won, value, "the winning points");
         }
     }
@@ -83,7 +83,7 @@ CardStakesWon cardStakes(const std::vector<Json>& records, const QString& winner
             // Kept in capitals, so a family sent in small letters still shows on its tile.
             qint64& cell = out.stakes[family.toUpper()][number];
             cell = json::addWhole(cell, value, "the points of a card");
-            if (cards::isOnWinningCard(family, number, winnerFamily, winNo))
+            if (deck::isOnWinningCard(family, number, winnerFamily, winNo))
                 out.won = json::addWhole(out.won, value, "the winning points");
         }
     }
@@ -119,7 +119,7 @@ std::vector<TokenReportRow> tokenReportRows(const Json& records) {
     return rows;
 }
 
-std::vector<WinningRow> winningRows(const Json& records, int betType) {
+std::vector<WinningRow> winningRows(const Json& records, Game game) {
     std::vector<WinningRow> rows;
     for (const Json& record : records) {
         const Json* chosen = chosenOf(record);
@@ -131,7 +131,7 @@ std::vector<WinningRow> winningRows(const Json& records, int betType) {
         const QString token = valueOf(record, "token");
         for (const Json& entry : *chosen) {
             WinningRow row{agent, token, {}, {}, valueOf(entry, "points"), {}, WinningRow::Outcome::Pending};
-            if (betType == 0) {
+            if (game == Game::Zozuv100) {
                 row.number = valueOf(entry, "number");
             } else {
                 row.number = valueOf(entry, "cardNumber");

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "NumberGrid.h"
+#include "core/Game.h"
 #include "platform/Json.h"
+#include "services/NumberCells.h"
 
 #include <QMap>
 #include <QStringList>
@@ -51,7 +52,7 @@ Json readWinner(const Json& answer);
 
 // What a ticket's records stake, and how much of it is on the winner.
 struct NumberStakes {
-    numbergrid::Stakes stakes;
+    numbercells::Stakes stakes;
     qint64 won = 0;
 };
 NumberStakes numberStakes(const std::vector<Json>& records, qint64 winNo);
@@ -73,7 +74,7 @@ const Json* resultList(const Json& answer);
 std::vector<TokenReportRow> tokenReportRows(const Json& records);
 
 // The winning report rows of a "result" list, one per stake.
-std::vector<WinningRow> winningRows(const Json& records, int betType);
+std::vector<WinningRow> winningRows(const Json& records, Game game);
 
 } // namespace reports
 } // namespace vl

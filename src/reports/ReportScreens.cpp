@@ -9,30 +9,28 @@
 
 namespace vl::reportscreens {
 
-QWidget* create(int kind, int betType, AppContext& ctx, ScreenNavigation& nav, QSize window,
+QWidget* create(ReportKind kind, Game game, AppContext& ctx, ScreenNavigation& nav, QSize window,
                 QWidget* parent) {
-    const bool cards = betType == 1;
+    const bool cards = game == Game::DuzirOviri;
     switch (kind) {
-    case 0:
+    case ReportKind::TokenLookup:
         return cards ? static_cast<QWidget*>(new PattaTokenId(ctx, window, parent))
                      : new DerirTokenId(ctx, window, parent);
-    case 1:
+    case ReportKind::TokenReport:
         return cards ? static_cast<QWidget*>(new PattaReport(ctx, nav, window, parent))
                      : new DuzirOviri(ctx, nav, window, parent);
-    case 2:
+    case ReportKind::Winners:
         return cards ? static_cast<QWidget*>(new PattaWinningReport(ctx, window, parent))
                      : new DerirWinningReport(ctx, window, parent);
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
-void openTokenLookup(AppContext& ctx, ScreenNavigation& nav, QSize window, int betType,
-                     const QString& token) {
+void openTokenLookup(AppContext& ctx, ScreenNavigation& nav, QSize window, Game game, const QString& token) {
     TokenIdScreen* screen = nullptr;
     nav.openDialog([&](QWidget* parent) {
-        screen = betType == 1 ? static_cast<TokenIdScreen*>(new PattaTokenId(ctx, window, parent))
-                              : new DerirTokenId(ctx, window, parent);
+        screen = game == Game::DuzirOviri ? static_cast<TokenIdScreen*>(new PattaTokenId(ctx, window, parent))
+                                          : new DerirTokenId(ctx, window, parent);
         return screen;
     });
     TokenIdController* lookup = screen->tokenController();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/Game.h"
 
 #include <QSize>
 #include <QString>
@@ -11,16 +12,17 @@ namespace vl {
 
 class ScreenNavigation;
 
+// The three modes of the report hub, as the menu opens them.
+enum class ReportKind { TokenLookup, TokenReport, Winners };
+
 namespace reportscreens {
 
-// The report screen of a hub mode (0 token lookup, 1 token report, 2
-// winning report) for a game by its bet type (0 number game, 1 card game);
-// nullptr for any other mode.
-QWidget* create(int kind, int betType, AppContext& ctx, ScreenNavigation& nav, QSize window, QWidget* parent);
+// The report screen of a hub mode for a game; nullptr for any other mode.
+QWidget* create(ReportKind kind, Game game, AppContext& ctx, ScreenNavigation& nav, QSize window,
+                QWidget* parent);
 
-// Opens a game's token lookup (0 number game, 1 card game, its bet type)
-// as a dialog and looks the token up.
-void openTokenLookup(AppContext& ctx, ScreenNavigation& nav, QSize window, int betType, const QString& token);
+// Opens a game's token lookup as a dialog and looks the token up.
+void openTokenLookup(AppContext& ctx, ScreenNavigation& nav, QSize window, Game game, const QString& token);
 
 } // namespace reportscreens
 } // namespace vl

@@ -16,7 +16,8 @@
 
 namespace vl {
 
-TokenIDReport::TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize window, int kind, QWidget* parent)
+TokenIDReport::TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize window, ReportKind kind,
+                             QWidget* parent)
     : QWidget(parent)
     , m_ctx(ctx)
     , m_nav(nav)
@@ -58,13 +59,14 @@ TokenIDReport::TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize windo
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(20);
     tiles->addStretch();
-    const std::pair<const char*, int> games[] = {{"assets/img/PattiOpenS.png", 1},
-                                                 {"assets/img/PattiOpen_Derir100S.png", 0}};
-    for (const auto& [picture, betType] : games) {
+    const std::pair<const char*, Game> games[] = {{"assets/img/PattiOpenS.png", Game::DuzirOviri},
+                                                  {"assets/img/PattiOpen_Derir100S.png", Game::Zozuv100}};
+    for (const auto& [picture, game] : games) {
         auto* tile = new ImageButton(QString::fromLatin1(picture), page);
-        tile->setObjectName(betType == 1 ? QStringLiteral("pattaTile") : QStringLiteral("derirTile"));
+        tile->setObjectName(game == Game::DuzirOviri ? QStringLiteral("pattaTile")
+                                                     : QStringLiteral("derirTile"));
         tile->setFixedSize(f.x(0.22), f.y(0.32));
-        connect(tile, &QAbstractButton::clicked, this, [this, bt = betType] { open(bt); });
+        connect(tile, &QAbstractButton::clicked, this, [this, g = game] { open(g); });
         tiles->addWidget(tile);
     }
     tiles->addStretch();
@@ -86,13 +88,13 @@ TokenIDReport::TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize windo
     ctx.registry.find<LoginController>()->checkToken();
 }
 
-QString TokenIDReport::title(int kind) {
+QString TokenIDReport::title(ReportKind kind) {
     switch (kind) {
-    case 0:
+    case ReportKind::TokenLookup:
         return QStringLiteral("Token Id's Report");
-    case 1:
+    case ReportKind::TokenReport:
         return QStringLiteral("Report Token Id's");
-    case 2:
+    case ReportKind::Winners:
         return QStringLiteral("Winning Report");
     default:
         return {};
@@ -103,12 +105,12 @@ QString TokenIDReport::titleText() const {
     return m_title->text();
 }
 
-void TokenIDReport::open(int betType) {
+void TokenIDReport::open(Game game) {
     if (title(m_kind).isEmpty()) return;
-    const int kind = m_kind;
+    const ReportKind kind = m_kind;
     const QSize window = m_window;
-    m_nav.openDialog([this, kind, betType, window](QWidget* parent) {
-        return reportscreens::create(kind, betType, m_ctx, m_nav, window, parent);
+    m_nav.openDialog([this, kind, game, window](QWidget* parent) {
+        return reportscreens::create(kind, game, m_ctx, m_nav, window, parent);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "reports/ReportScreens.h"
 
 #include <QWidget>
 
@@ -17,11 +18,11 @@ class ScreenNavigation;
 class TokenIDReport : public QWidget {
     Q_OBJECT
 public:
-    // kind: 0 token lookup, 1 token report, 2 winning report.
-    TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize window, int kind, QWidget* parent = nullptr);
+    TokenIDReport(AppContext& ctx, ScreenNavigation& nav, QSize window, ReportKind kind,
+                  QWidget* parent = nullptr);
 
-    static QString title(int kind);
-    int kind() const { return m_kind; }
+    static QString title(ReportKind kind);
+    ReportKind kind() const { return m_kind; }
     QString titleText() const;
     QSize sizeHint() const override { return m_size; }
 
@@ -29,13 +30,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void open(int betType);
+    void open(Game game);
 
     AppContext& m_ctx;
     ScreenNavigation& m_nav;
     QSize m_window;
     QSize m_size;
-    int m_kind;
+    ReportKind m_kind;
     QLabel* m_title;
 };
 

@@ -11,9 +11,9 @@ const QString tokenPath = QStringLiteral("/getTokenDetails");
 const QString winnerPath = QStringLiteral("/getWinner");
 } // namespace
 
-TokenIdController::TokenIdController(AppContext& ctx, int betType, QObject* parent)
+TokenIdController::TokenIdController(AppContext& ctx, Game game, QObject* parent)
     : ReportCalls(ctx, parent)
-    , m_betType(betType) {
+    , m_game(game) {
 }
 
 QCoro::Task<> TokenIdController::getTokenDetails() {
@@ -27,7 +27,7 @@ QCoro::Task<> TokenIdController::getTokenDetails() {
     try {
         OrderedJson body;
         body["token"] = tokenText.get().toStdString();
-        body["betType"] = m_betType;
+        body["betType"] = wireNumber(m_game);
         const CallHeaders headers = authorized();
         const HttpResult r = co_await m_ctx.server.post(tokenPath, body, headers);
         if (!self || !isLatest(request)) co_return;
@@ -77,7 +77,7 @@ QCoro::Task<bool> TokenIdController::getWinner(quint64 request) {
     try {
         OrderedJson body;
         body["betId"] = drawBetId.get().toStdString();
-        body["betType"] = m_betType;
+        body["betType"] = wireNumber(m_game);
         const CallHeaders headers{true, std::nullopt};
         const HttpResult r = co_await m_ctx.server.post(winnerPath, body, headers);
         if (!self || !isLatest(request)) co_return false;

@@ -31,10 +31,10 @@ public:
     // Nobody waits for it; the fields show its outcome.
     QCoro::Task<> getTokenDetails();
 
-    int betType() const { return m_betType; }
+    Game game() const { return m_game; }
 
 protected:
-    TokenIdController(AppContext& ctx, int betType, QObject* parent);
+    TokenIdController(AppContext& ctx, Game game, QObject* parent);
 
     // Empties the stakes of the last lookup.
     virtual void clearStakes() = 0;
@@ -54,7 +54,7 @@ private:
     // Returns false when the answer was overtaken or the controller is gone.
     QCoro::Task<bool> getWinner(quint64 request);
 
-    const int m_betType;
+    const Game m_game;
 };
 
 } // namespace vl

@@ -12,9 +12,9 @@ namespace {
 const QString dayPath = QStringLiteral("/betOnParticularDate");
 } // namespace
 
-WinningReportController::WinningReportController(AppContext& ctx, int betType, QObject* parent)
+WinningReportController::WinningReportController(AppContext& ctx, Game game, QObject* parent)
     : ReportCalls(ctx, parent)
-    , m_betType(betType) {
+    , m_game(game) {
 }
 
 QDate WinningReportController::today() const {
@@ -46,7 +46,7 @@ QCoro::Task<> WinningReportController::fetchBetOnParticularDate() {
     try {
         OrderedJson body;
         body["createdAt"] = dateText.get().toStdString();
-        body["betType"] = m_betType;
+        body["betType"] = wireNumber(m_game);
         const CallHeaders headers = authorized();
         const HttpResult r = co_await m_ctx.server.post(dayPath, body, headers);
         if (!self || !isLatest(request)) co_return;
@@ -57,7 +57,7 @@ QCoro::Task<> WinningReportController::fetchBetOnParticularDate() {
         const Json answer = r.json();
         const Json* result = reports::resultList(answer);
         if (!result) co_return;
-        betRows.set(reports::winningRows(*result, m_betType));
+        betRows.set(reports::winningRows(*result, m_game));
     } catch (const std::exception& e) {
         if (self) console(QString::fromUtf8(e.what()));
     }

@@ -25,28 +25,28 @@ public:
     static std::optional<QDate> convertDate(const QString& text);
     QDate today() const;
 
-    int betType() const { return m_betType; }
+    Game game() const { return m_game; }
 
 protected:
-    WinningReportController(AppContext& ctx, int betType, QObject* parent);
+    WinningReportController(AppContext& ctx, Game game, QObject* parent);
     void forgetAgent() override;
 
 private:
-    const int m_betType;
+    const Game m_game;
 };
 
 class DerirWinningController : public WinningReportController {
     Q_OBJECT
 public:
     explicit DerirWinningController(AppContext& ctx, QObject* parent = nullptr)
-        : WinningReportController(ctx, 0, parent) {}
+        : WinningReportController(ctx, Game::Zozuv100, parent) {}
 };
 
 class PattaWinningController : public WinningReportController {
     Q_OBJECT
 public:
     explicit PattaWinningController(AppContext& ctx, QObject* parent = nullptr)
-        : WinningReportController(ctx, 1, parent) {}
+        : WinningReportController(ctx, Game::DuzirOviri, parent) {}
 };
 
 } // namespace vl

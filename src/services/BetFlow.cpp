@@ -23,7 +23,7 @@ QCoro::Task<> BetFlow::press(OrderedJson entries, std::function<void(const Ticke
         co_return;
     }
     AgentSession& agent = m_ctx.agent;
-    if (agent.currentAgent.get().wonIn(m_rules.game) != 0) {
+    if (agent.currentAgent.get().wonIn(m_rules.placement.game) != 0) {
         m_screen.say(QStringLiteral("Please take your winning"));
         co_return;
     }

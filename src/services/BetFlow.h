@@ -14,10 +14,9 @@ namespace vl {
 
 // What a game says on Bet OK, and how it places.
 struct BetRules {
-    Game game = Game::Zozuv100;
     QString noSlipText;    // Bet OK on an empty slip
     QString notPlacedText; // an answer that did not place the bet
-    PlacementRules placement;
+    PlacementRules placement; // names the game too
 };
 
 // The steps of Bet OK, the same in both games: ignore a press while one

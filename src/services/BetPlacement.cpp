@@ -29,14 +29,14 @@ QVariantMap PlacementResult::toMap() const {
 }
 
 OrderedJson placeBetBody(const QString& userName, const QString& agentName, const QString& token,
-                         const QString& betId, const OrderedJson& numbersChosen, int betType) {
+                         const QString& betId, const OrderedJson& numbersChosen, Game game) {
     OrderedJson body;
     body["agentId"] = userName.toStdString();
     body["agentName"] = agentName.toStdString();
     body["token"] = token.toStdString();
     body["betId"] = betId.toStdString();
     body["numbersChosen"] = numbersChosen;
-    body["betType"] = betType;
+    body["betType"] = wireNumber(game);
     return body;
 }
 
@@ -57,9 +57,9 @@ QCoro::Task<PlacementResult> placeBet(ServerClient& server, const Clock& clock, 
             QStringLiteral("Total bet Amount is greater than coin present (Insufficient Balance)"));
 
     const QString token = makeBetToken();
-    const QString betId = generateUniqueId(clock, rules.betType);
+    const QString betId = generateUniqueId(clock, wireNumber(rules.game));
     const OrderedJson body =
-        placeBetBody(agent.userName, agent.agentName, token, betId, numbersChosen, rules.betType);
+        placeBetBody(agent.userName, agent.agentName, token, betId, numbersChosen, rules.game);
     const CallHeaders headers{true, agent.token};
     const QString path = QStringLiteral("/agent/placeBet");
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Game.h"
 #include "core/LoginModel.h"
 #include "platform/Json.h"
 
@@ -15,7 +16,7 @@ class ServerClient;
 
 // What differs between the games when a slip is placed as one bet.
 struct PlacementRules {
-    int betType = 0;                              // 0 numbers, 1 cards; also the bet id's last digit
+    Game game = Game::Zozuv100;                   // its number is "betType" and the bet id's last digit
     QString emptyKey = QStringLiteral("message"); // key of the empty-slip text in the result map
     QString emptyText;
     QString failureText;
@@ -39,7 +40,7 @@ struct PlacementResult {
 
 // The wire body of "/agent/placeBet", keys in their order.
 OrderedJson placeBetBody(const QString& userName, const QString& agentName, const QString& token,
-                         const QString& betId, const OrderedJson& numbersChosen, int betType);
+                         const QString& betId, const OrderedJson& numbersChosen, Game game);
 
 // Places `numbersChosen` (each element with an integer "points") for `agent`: checks, token, slot id,
 // request. The caller applies the record that comes back. Never throws.

@@ -5,9 +5,9 @@
 
 namespace vl {
 
-QCoro::Task<std::vector<Json>> fetchLastWinners(ServerClient& server, int betType) {
+QCoro::Task<std::vector<Json>> fetchLastWinners(ServerClient& server, Game game) {
     OrderedJson body;
-    body["betType"] = betType;
+    body["betType"] = wireNumber(game);
     body["count"] = 5;
     const CallHeaders headers;
     const QString path = QStringLiteral("/getLastWinners");

@@ -1,5 +1,6 @@
 // The number board: which cell a tap stakes, the chips and the markers.
 #include "derir100/NumberBoard.h"
+#include "services/NumberCells.h"
 
 #include <QTest>
 
@@ -24,6 +25,10 @@ private slots:
         for (const auto& c : cells)
             keys.insert(c.key);
         QCOMPARE(keys.size(), 120);
+        for (const char* key : {"01", "00", "99", "A0", "B9"})
+            QVERIFY2(vl::numbercells::isStakeKey(QString::fromLatin1(key)), key);
+        for (const char* key : {"", "0", "1", "100", "a1", "C1", "A", " 1"})
+            QVERIFY2(!vl::numbercells::isStakeKey(QString::fromLatin1(key)), key);
     }
 
     void hitTest_data() {

@@ -2,6 +2,7 @@
 #include "derir_patta/CardShuffle.h"
 #include "platform/Clock.h"
 #include "services/CardEntry.h"
+#include "services/Deck.h"
 
 #include <QTest>
 #include <set>
@@ -12,7 +13,7 @@ Q_DECLARE_METATYPE(vl::BoardHit)
 
 namespace {
 BoardHit card(int n) {
-    return BoardHit::card(n, CardBoard::familyOf(n));
+    return BoardHit::card(n, deck::familyOf(n));
 }
 BoardHit chip(int v) {
     return BoardHit::chipOf(v);
@@ -68,17 +69,17 @@ private slots:
     }
 
     void pictures() {
-        QCOMPARE(CardBoard::picturePath(3), QStringLiteral("assets/Taash/03.png"));
-        QCOMPARE(CardBoard::picturePath(10), QStringLiteral("assets/Taash/10.png"));
-        QCOMPARE(CardBoard::picturePath(12), QStringLiteral("assets/Taash/00.png"));
-        QCOMPARE(CardBoard::familyPictures("DIAMOND"), (QStringList{"10", "11", "00"}));
+        QCOMPARE(deck::picturePath(deck::familyOf(3), 3), QStringLiteral("assets/Taash/03.png"));
+        QCOMPARE(deck::picturePath(deck::familyOf(10), 10), QStringLiteral("assets/Taash/10.png"));
+        QCOMPARE(deck::picturePath(deck::familyOf(12), 12), QStringLiteral("assets/Taash/00.png"));
+        QCOMPARE(deck::familyPictures("DIAMOND"), (QStringList{"10", "11", "00"}));
         // A result names its family; the number picks within it.
-        QCOMPARE(CardBoard::picturePath("DIAMOND", 12), QStringLiteral("assets/Taash/00.png"));
-        QCOMPARE(CardBoard::picturePath("HEART", 4), QStringLiteral("assets/Taash/04.png"));
-        QCOMPARE(CardBoard::picturePath("CLUB", 4), QString());
-        QCOMPARE(CardBoard::picturePath("HEART", 13), QString());
-        QCOMPARE(CardBoard::shufflePicture(0), QStringLiteral("assets/Taash/00.png"));
-        QCOMPARE(CardBoard::shufflePicture(11), QStringLiteral("assets/Taash/11.png"));
+        QCOMPARE(deck::picturePath("DIAMOND", 12), QStringLiteral("assets/Taash/00.png"));
+        QCOMPARE(deck::picturePath("HEART", 4), QStringLiteral("assets/Taash/04.png"));
+        QCOMPARE(deck::picturePath("CLUB", 4), QString());
+        QCOMPARE(deck::picturePath("HEART", 13), QString());
+        QCOMPARE(deck::shufflePicture(0), QStringLiteral("assets/Taash/00.png"));
+        QCOMPARE(deck::shufflePicture(11), QStringLiteral("assets/Taash/11.png"));
     }
 
     // One entry per card in order of first stake, keeping its first chip

@@ -1,10 +1,10 @@
 // The token lookups of both games against a scripted server: wire forms,
 // each step's outcome, failures, and the rules that sum a ticket's stakes.
 #include "ReportFixture.h"
-#include "reports/CardTiles.h"
 #include "reports/DerirTokenIdController.h"
-#include "reports/NumberGrid.h"
 #include "reports/PattaTokenIdController.h"
+#include "services/Deck.h"
+#include "services/NumberCells.h"
 
 #include <QTest>
 
@@ -27,7 +27,7 @@ std::string card(int number, const std::string& family, int points) {
 }
 
 // "07=10,A3=5" for the stakes of a lookup.
-QString stakesText(const numbergrid::Stakes& stakes) {
+QString stakesText(const numbercells::Stakes& stakes) {
     QStringList parts;
     for (auto it = stakes.cbegin(); it != stakes.cend(); ++it)
         parts << it.key() + u'=' + QString::number(it.value());
@@ -264,26 +264,26 @@ private slots:
     // winner block pictures counts, whichever way the number is written.
     void cardTotalRule_data() {
         QTest::addColumn<int>("winner");
-        for (int n = 1; n <= cards::cardCount; ++n)
+        for (int n = 1; n <= deck::cardCount; ++n)
             QTest::addRow("card %d", n) << n;
     }
     void cardTotalRule() {
         QFETCH(int, winner);
-        const QString family = cards::familyOf(winner);
+        const QString family = deck::familyOf(winner);
         Json record{{"winnerCard", family.toStdString()}, {"winningNumber", winner}};
-        const QString pictured = cards::winnerPictureName(record);
-        QCOMPARE(pictured, cards::pictureName(family, cards::positionOf(winner)));
+        const QString pictured = deck::winnerPictureName(record);
+        QCOMPARE(pictured, deck::pictureName(family, deck::positionOf(winner)));
         QCOMPARE(pictured,
                  winner == 12 ? QStringLiteral("00") : QStringLiteral("%1").arg(winner, 2, 10, QChar(u'0')));
         int counted = 0;
-        for (int n = 1; n <= cards::cardCount; ++n) {
-            const bool counts = cards::isOnWinningCard(cards::familyOf(n), n, family, winner);
+        for (int n = 1; n <= deck::cardCount; ++n) {
+            const bool counts = deck::isOnWinningCard(deck::familyOf(n), n, family, winner);
             QCOMPARE(counts, n == winner);
-            QCOMPARE(cards::isOnWinningCard(cards::familyOf(n).toLower(), n, family, winner), n == winner);
+            QCOMPARE(deck::isOnWinningCard(deck::familyOf(n).toLower(), n, family, winner), n == winner);
             counted += counts;
         }
         QCOMPARE(counted, 1);
-        QVERIFY(!cards::isOnWinningCard(family, winner, QString(), winner));
+        QVERIFY(!deck::isOnWinningCard(family, winner, QString(), winner));
     }
 
     void winnerPictures_data() {
@@ -304,28 +304,28 @@ private slots:
     }
     void winnerPictures() {
         QFETCH(QByteArray, winner);
-        QTEST(cards::winnerPictureName(Json::parse(winner.toStdString())), "picture");
+        QTEST(deck::winnerPictureName(Json::parse(winner.toStdString())), "picture");
     }
 
     // Grid cells find the stake whatever the server's text form.
     void gridCells() {
-        const numbergrid::Stakes stakes{{QStringLiteral("7"), 1},   {QStringLiteral("07"), 2},
-                                        {QStringLiteral("00"), 4},  {QStringLiteral("100"), 8},
-                                        {QStringLiteral("A1"), 16}, {QStringLiteral("B0"), 32},
-                                        {QStringLiteral("55"), 64}, {QStringLiteral("Z9"), 128}};
-        const numbergrid::Points p = numbergrid::pointsOf(stakes);
-        QCOMPARE(numbergrid::valueText(p.cells[6]), QStringLiteral("3"));
-        QCOMPARE(numbergrid::valueText(p.cells[99]), QStringLiteral("12"));
-        QCOMPARE(numbergrid::label(100), QStringLiteral("00"));
-        QCOMPARE(numbergrid::valueText(p.cells[54]), QStringLiteral("64"));
-        QCOMPARE(numbergrid::valueText(p.cells[0]), QStringLiteral("00"));
-        QCOMPARE(numbergrid::valueText(p.letters[0]), QStringLiteral("16"));
-        QCOMPARE(numbergrid::letterCells().at(19), QStringLiteral("B0"));
-        QCOMPARE(numbergrid::valueText(p.letters[19]), QStringLiteral("32"));
-        QCOMPARE(numbergrid::valueText(p.letters[1]), QStringLiteral("00"));
-        QVERIFY(numbergrid::isRedLabel(100) && !numbergrid::isRedLabel(7));
-        QVERIFY(numbergrid::isRedLetterCell(9) && numbergrid::isRedLetterCell(1) &&
-                !numbergrid::isRedLetterCell(0));
+        const numbercells::Stakes stakes{{QStringLiteral("7"), 1},   {QStringLiteral("07"), 2},
+                                         {QStringLiteral("00"), 4},  {QStringLiteral("100"), 8},
+                                         {QStringLiteral("A1"), 16}, {QStringLiteral("B0"), 32},
+                                         {QStringLiteral("55"), 64}, {QStringLiteral("Z9"), 128}};
+        const numbercells::Points p = numbercells::pointsOf(stakes);
+        QCOMPARE(numbercells::valueText(p.cells[6]), QStringLiteral("3"));
+        QCOMPARE(numbercells::valueText(p.cells[99]), QStringLiteral("12"));
+        QCOMPARE(numbercells::label(100), QStringLiteral("00"));
+        QCOMPARE(numbercells::valueText(p.cells[54]), QStringLiteral("64"));
+        QCOMPARE(numbercells::valueText(p.cells[0]), QStringLiteral("00"));
+        QCOMPARE(numbercells::valueText(p.letters[0]), QStringLiteral("16"));
+        QCOMPARE(numbercells::letterCells().at(19), QStringLiteral("B0"));
+        QCOMPARE(numbercells::valueText(p.letters[19]), QStringLiteral("32"));
+        QCOMPARE(numbercells::valueText(p.letters[1]), QStringLiteral("00"));
+        QVERIFY(numbercells::isRedLabel(100) && !numbercells::isRedLabel(7));
+        QVERIFY(numbercells::isRedLetterCell(9) && numbercells::isRedLetterCell(1) &&
+                !numbercells::isRedLetterCell(0));
     }
 };
 

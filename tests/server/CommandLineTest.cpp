@@ -30,6 +30,11 @@ TEST(CommandLine, HelpSucceedsAndBadOptionsExitWithStatus2) {
         {"--db", 2},
         {"--demo-pin 1234", 2},
         {"--seed-demo --demo-password ''", 2},
+        {"--clock-offset", 2},
+        {"--clock-offset 5m", 2},
+        {"--clock-offset -", 2},
+        {"--clock-offset 86401", 2},
+        {"--clock-offset=-99999999999999999999", 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(c.args), c.status) << c.args;

@@ -50,7 +50,9 @@ struct LiveServer {
 
 struct Client : TestApp {
     explicit Client(const LiveServer& s, std::shared_ptr<vl::Clock> clock = nullptr)
-        : TestApp(s.baseUrl(), true, QSize(1280, 720), std::move(clock)) {}
+        : Client(s.baseUrl(), std::move(clock)) {}
+    explicit Client(const QString& baseUrl, std::shared_ptr<vl::Clock> clock = nullptr)
+        : TestApp(baseUrl, true, QSize(1280, 720), std::move(clock)) {}
 
     void loginThroughTheScreen(const QString& account, const QString& password) {
         auto* login = qobject_cast<vl::Login*>(top());

@@ -1,6 +1,6 @@
-#include "NumberGrid.h"
+#include "NumberCells.h"
 
-namespace vl::numbergrid {
+namespace vl::numbercells {
 
 QString label(int cell) {
     return cell == cellCount ? QStringLiteral("00") : QString::number(cell);
@@ -19,6 +19,21 @@ const QStringList& letterCells() {
         return l;
     }();
     return cells;
+}
+
+const QStringList& stakeKeys() {
+    static const QStringList keys = [] {
+        QStringList l;
+        for (int cell = 1; cell < cellCount; ++cell)
+            l << QStringLiteral("%1").arg(cell, 2, 10, QLatin1Char('0'));
+        l << QStringLiteral("00") << letterCells();
+        return l;
+    }();
+    return keys;
+}
+
+bool isStakeKey(const QString& key) {
+    return key.size() == 2 && stakeKeys().contains(key);
 }
 
 bool isRedLetterCell(int index) {
@@ -57,4 +72,4 @@ QString valueText(const std::optional<qint64>& points) {
     return points ? QString::number(*points) : QStringLiteral("00");
 }
 
-} // namespace vl::numbergrid
+} // namespace vl::numbercells

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vl::cards {
+namespace vl::deck {
 
 // Twelve cards in four families of three: CHERRY 1-3, HEART 4-6, SPADE 7-9,
 // DIAMOND 10-12; within a family the cards are J, Q and K.
@@ -21,6 +21,12 @@ QString letter(int position);
 // empty for an unknown family (compared in capitals).
 QString pictureName(const QString& family, int position);
 QString picturePath(const QString& name);
+// The picture of card `number` (1 to 12) of `family`; empty when either is unknown.
+QString picturePath(const QString& family, int number);
+// The three picture names of a family, in card order ("10", "11", "00").
+QStringList familyPictures(const QString& family);
+// Any of the twelve pictures "assets/Taash/00.png" to "11.png".
+QString shufflePicture(int index);
 
 // The win number of a winner record: an integer or its decimal text; -1
 // when absent. Throws ReadError for anything else.
@@ -34,4 +40,4 @@ QString winnerPictureName(const Json& winner);
 // case aside) and it holds the same place in that family.
 bool isOnWinningCard(const QString& family, qint64 cardNumber, const QString& winnerFamily, qint64 winNo);
 
-} // namespace vl::cards
+} // namespace vl::deck

@@ -1,6 +1,6 @@
-#include "CardTiles.h"
+#include "Deck.h"
 
-namespace vl::cards {
+namespace vl::deck {
 
 const QStringList& families() {
     static const QStringList f{QStringLiteral("CHERRY"), QStringLiteral("HEART"), QStringLiteral("SPADE"),
@@ -34,6 +34,26 @@ QString picturePath(const QString& name) {
     return cardFolder + name + QStringLiteral(".png");
 }
 
+QString picturePath(const QString& family, int number) {
+    if (number < 1 || number > cardCount) return {};
+    const QString name = pictureName(family, positionOf(number));
+    return name.isEmpty() ? QString() : picturePath(name);
+}
+
+QStringList familyPictures(const QString& family) {
+    QStringList names;
+    for (int position = 0; position < 3; ++position) {
+        const QString name = pictureName(family, position);
+        if (name.isEmpty()) return {};
+        names << name;
+    }
+    return names;
+}
+
+QString shufflePicture(int index) {
+    return picturePath(QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0')));
+}
+
 qint64 winNumber(const Json& winner) {
     const Json* n = winner.is_object() ? json::find(winner, "winningNumber") : nullptr;
     if (!n || n->is_null()) return -1;
@@ -62,4 +82,4 @@ bool isOnWinningCard(const QString& family, qint64 cardNumber, const QString& wi
     return positionOf(cardNumber) == positionOf(winNo);
 }
 
-} // namespace vl::cards
+} // namespace vl::deck
