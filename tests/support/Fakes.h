@@ -87,6 +87,13 @@ public:
     };
 
     QString temporaryDirectory() const override { return tempDir.isNull() ? m_dir.path() : tempDir; }
+    // The app's data folder (the reprint store): private unless told.
+    QString dataDirectory() const override { return dataDir.isNull() ? m_dir.path() + "/data" : dataDir; }
+    // The save dialog answers saveAs (empty: dismissed) and records what it offered.
+    QCoro::Task<QString> chooseSaveFile(QString suggestedName) override {
+        offeredNames << suggestedName;
+        co_return saveAs;
+    }
     QCoro::Task<bool> print(vl::PrintRequest r) override {
         Request rec{r.jobName, r.pageFormat, r.usePrinterSettings, r.dynamicLayout, {}, {}};
         rec.document = r.document(r.pageFormat);
@@ -99,6 +106,9 @@ public:
     }
 
     QString tempDir; // null: a private directory
+    QString dataDir; // null: a folder in the private directory
+    QString saveAs;
+    QStringList offeredNames;
     Outcome outcome = Printed;
     QString failure = QStringLiteral("The printer stopped");
     QList<Request> requests;
