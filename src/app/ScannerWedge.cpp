@@ -32,7 +32,8 @@ bool ScannerWedge::eventFilter(QObject* watched, QEvent* event) {
     auto* target = static_cast<QWidget*>(watched);
     if (target != m_window && !m_window->isAncestorOf(target)) return false;
     // An event a widget ignored goes on to its parent: seen once only.
-    const bool climbing = event == m_lastEvent && m_lastTarget && target->isAncestorOf(m_lastTarget);
+    const bool climbing =
+        event == m_lastEvent && m_lastTarget && target != m_lastTarget && target->isAncestorOf(m_lastTarget);
     m_lastEvent = event;
     m_lastTarget = target;
     if (climbing) return false;

@@ -11,6 +11,7 @@
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,11 +89,16 @@ public:
 
     QString temporaryDirectory() const override { return tempDir.isNull() ? m_dir.path() : tempDir; }
     // The app's data folder (the reprint store): private unless told.
-    QString dataDirectory() const override { return dataDir.isNull() ? m_dir.path() + "/data" : dataDir; }
+    QString dataDirectory() const override {
+        if (!dataDir.isNull()) return dataDir;
+        QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+        return m_dir.path() + QStringLiteral("/data");
+    }
     // The save dialog answers saveAs (empty: dismissed) and records what it offered.
     QCoro::Task<QString> chooseSaveFile(QString suggestedName) override {
         offeredNames << suggestedName;
-        co_return saveAs;
+        QString answer = saveAs; // the task's return moves from what it is given
+        co_return answer;
     }
     QCoro::Task<bool> print(vl::PrintRequest r) override {
         Request rec{r.jobName, r.pageFormat, r.usePrinterSettings, r.dynamicLayout, {}, {}};
