@@ -25,7 +25,8 @@ CommandLineResult parseCommandLine(const QStringList& args, const QString& envSe
         QStringLiteral("WxH"));
     const QCommandLineOption paper(
         QStringLiteral("paper"),
-        QStringLiteral("The printer's paper: %1 (else the saved setting print/paper, else a4).").arg(paperNames()),
+        QStringLiteral("The printer's paper: %1 (else the saved setting print/paper, else a4).")
+            .arg(paperNames()),
         QStringLiteral("PAPER"));
     parser.addOption(help);
     parser.addOption(server);

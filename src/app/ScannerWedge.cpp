@@ -89,7 +89,8 @@ ScannerWedge::Place ScannerWedge::place() const {
     if (is(static_cast<TokenIdScreen*>(nullptr))) return Place::TypesThrough;
     if (is(static_cast<TokenIDReport*>(nullptr))) return Place::Opens;
     const QString route = m_nav.topRoute();
-    if (route == routes::menu || route == routes::vavaz100 || route == routes::duzirOviri) return Place::Opens;
+    if (route == routes::menu || route == routes::vavaz100 || route == routes::duzirOviri)
+        return Place::Opens;
     return Place::Ignores;
 }
 
@@ -105,8 +106,9 @@ void ScannerWedge::finishBurst() {
 
     const auto ticket = readTicketCode(digits);
     if (!ticket) {
-        console(digits.size() == 7 ? QStringLiteral("Scanned code does not start with a game digit (0 or 1)")
-                                   : QStringLiteral("Scanned code of %1 digits is not a ticket").arg(digits.size()));
+        console(digits.size() == 7
+                    ? QStringLiteral("Scanned code does not start with a game digit (0 or 1)")
+                    : QStringLiteral("Scanned code of %1 digits is not a ticket").arg(digits.size()));
         return;
     }
     if (place() != Place::Opens) {

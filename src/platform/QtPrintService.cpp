@@ -4,11 +4,11 @@
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <memory>
 
 namespace vl {
@@ -34,8 +34,8 @@ QCoro::Task<bool> QtPrintService::print(PrintRequest request) {
 QCoro::Task<QString> QtPrintService::chooseSaveFile(QString suggestedName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    QPointer<QFileDialog> dialog = new QFileDialog(m_window, QStringLiteral("Export"), folder,
-                                                   QStringLiteral("CSV files (*.csv)"));
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(m_window, QStringLiteral("Export"), folder, QStringLiteral("CSV files (*.csv)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(suggestedName);

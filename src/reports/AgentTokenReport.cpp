@@ -145,10 +145,11 @@ void AgentTokenReport::exportTable() {
     for (const TokenReportRow& r : m_controller->reportRows.get())
         rows.push_back({r.tokenId, r.sum, r.view});
     const QString game = m_variant.game == 1 ? QStringLiteral("duzir-oviri") : QStringLiteral("zozuv-100");
-    exportCsv(m_ctx,
-              csvFileName({QStringLiteral("token-report"), game, m_controller->selectedAgent.get(),
-                           m_controller->fromDateText.get(), QStringLiteral("to"), m_controller->toDateText.get()}),
-              csvDocument(m_table->headings(), rows));
+    exportCsv(
+        m_ctx,
+        csvFileName({QStringLiteral("token-report"), game, m_controller->selectedAgent.get(),
+                     m_controller->fromDateText.get(), QStringLiteral("to"), m_controller->toDateText.get()}),
+        csvDocument(m_table->headings(), rows));
 }
 
 } // namespace vl

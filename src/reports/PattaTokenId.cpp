@@ -83,13 +83,15 @@ void PattaTokenId::print() {
     m_cardImages = *pictures;
     // A ticket found on the server is printed again: counted as a copy.
     const QString token = m_controller->tokenText.get();
-    const TicketCopy copy = m_controller->tokenBets.get().empty() ? TicketCopy{Game::DuzirOviri, token, 0, false}
-                                                                  : nextTicketCopy(m_ctx, Game::DuzirOviri, token);
-    printTicket(m_ctx, copy, reportprint::cardTicketPage(
-                        m_controller->tokenText.get(), m_controller->drawBetId.get(),
-                        reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("0")),
-                        m_winnerImageName, m_controller->cardPoints.get(), m_cardImages, window(),
-                        m_ctx.printer.paper(), copy.number));
+    const TicketCopy copy = m_controller->tokenBets.get().empty()
+                                ? TicketCopy{Game::DuzirOviri, token, 0, false}
+                                : nextTicketCopy(m_ctx, Game::DuzirOviri, token);
+    printTicket(m_ctx, copy,
+                reportprint::cardTicketPage(
+                    m_controller->tokenText.get(), m_controller->drawBetId.get(),
+                    reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("0")),
+                    m_winnerImageName, m_controller->cardPoints.get(), m_cardImages, window(),
+                    m_ctx.printer.paper(), copy.number));
 }
 
 } // namespace vl

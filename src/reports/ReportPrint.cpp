@@ -60,8 +60,8 @@ std::vector<pdf::Element> rollStakes(Paper paper, const QString& caption,
 }
 
 // The bar code and the copy mark at the foot of a printed ticket.
-void appendTicketFoot(std::vector<pdf::Element>& lines, Game game, const QString& token, int copy, double width,
-                      double pageScale, double copySize) {
+void appendTicketFoot(std::vector<pdf::Element>& lines, Game game, const QString& token, int copy,
+                      double width, double pageScale, double copySize) {
     if (pdf::Element code = ticketBarcode(game, token, width, pageScale)) lines.push_back(code);
     if (copy > 0) lines.push_back(pdf::centred(width, line(copyText(copy), copySize, true)));
 }
@@ -78,11 +78,10 @@ pdf::Element tokenReportPage(const QString& heading, const QString& agent, const
                              pdf::box(third, 13, line(b, rollText, bold), 0, false),
                              pdf::box(third, 13, line(c, rollText, bold), 0, false)});
         };
-        std::vector<pdf::Element> lines{rollHeading(paper, heading), rollLine(paper, QStringLiteral("Agent"), agent),
-                                        rollLine(paper, QStringLiteral("From"), from),
-                                        rollLine(paper, QStringLiteral("To"), to),
-                                        tableRow(QStringLiteral("Token Id"), QStringLiteral("Sum"),
-                                                 QStringLiteral("View"), true)};
+        std::vector<pdf::Element> lines{
+            rollHeading(paper, heading), rollLine(paper, QStringLiteral("Agent"), agent),
+            rollLine(paper, QStringLiteral("From"), from), rollLine(paper, QStringLiteral("To"), to),
+            tableRow(QStringLiteral("Token Id"), QStringLiteral("Sum"), QStringLiteral("View"), true)};
         for (const TokenReportRow& r : rows)
             lines.push_back(tableRow(r.tokenId, r.sum, r.view, false));
         lines.push_back(pdf::rule(pdf::printableWidth(paper)));
@@ -124,7 +123,8 @@ pdf::Element numberTicketPage(const QString& token, const QString& drawBetId, co
         for (int k = 1; k <= numbergrid::cellCount; ++k)
             if (const auto& p = points.cells[size_t(k - 1)]) stakes.emplace_back(numbergrid::label(k), *p);
         for (int i = 0; i < numbergrid::letterCells().size(); ++i)
-            if (const auto& p = points.letters[size_t(i)]) stakes.emplace_back(numbergrid::letterCells()[i], *p);
+            if (const auto& p = points.letters[size_t(i)])
+                stakes.emplace_back(numbergrid::letterCells()[i], *p);
         std::vector<pdf::Element> lines{rollHeading(paper, QStringLiteral("Zozuv 100 ticket")),
                                         rollLine(paper, QStringLiteral("Token Id"), token, true),
                                         rollLine(paper, QStringLiteral("Open No Bet"), drawBetId),
@@ -190,10 +190,11 @@ pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, cons
                                     stakes.value(family).value(card));
         }
         const double width = pdf::printableWidth(paper);
-        std::vector<pdf::Element> lines{rollHeading(paper, QStringLiteral("Duzir Oviri ticket")),
-                                        rollLine(paper, QStringLiteral("Token Id"), token, true),
-                                        rollLine(paper, QStringLiteral("Open No Bet"), drawBetId),
-                                        rollLine(paper, QStringLiteral("Total Winning"), winningAmount, true)};
+        std::vector<pdf::Element> lines{
+            rollHeading(paper, QStringLiteral("Duzir Oviri ticket")),
+            rollLine(paper, QStringLiteral("Token Id"), token, true),
+            rollLine(paper, QStringLiteral("Open No Bet"), drawBetId),
+            rollLine(paper, QStringLiteral("Total Winning"), winningAmount, true)};
         if (!winnerImageName.isEmpty())
             lines.push_back(pdf::spread(width, line(QStringLiteral("Win card"), rollText, true),
                                         pdf::image(pictures.value(winnerImageName), 28, 40)));
@@ -229,7 +230,8 @@ pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, cons
     std::vector<pdf::Element> page{line(QStringLiteral("Token Id : ") + token, 12, true),
                                    line(QStringLiteral("Open No Bet :    ") + drawBetId),
                                    line(QStringLiteral("Total Winning :   ") + winningAmount),
-                                   line(QStringLiteral("Win No: "), textSize, true), winner,
+                                   line(QStringLiteral("Win No: "), textSize, true),
+                                   winner,
                                    pdf::box(stripWidth, stripHeight, pdf::row(tiles, gap), 1, false, 4)};
     appendTicketFoot(page, Game::DuzirOviri, token, copy, stripWidth, 1.0, 16);
     page.push_back(line(QStringLiteral("Velvet Lantern"), 8));

@@ -20,7 +20,8 @@ TokenIdController::TokenIdController(AppContext& ctx, int betType, QObject* pare
 QCoro::Task<> TokenIdController::getTokenDetails() {
     if (tokenText.get().isEmpty()) co_return;
     // A scanned ticket types its game digit before the token.
-    if (const auto scanned = readTicketCode(tokenText.get()); scanned && wireNumber(scanned->game) == m_betType)
+    if (const auto scanned = readTicketCode(tokenText.get());
+        scanned && wireNumber(scanned->game) == m_betType)
         tokenText.set(scanned->token);
     QPointer self(this);
     const quint64 request = beginRequest();

@@ -19,7 +19,8 @@ int run(sqlite3* db, const char* sql, Game game = Game::Zozuv100, const QString&
     const int params = sqlite3_bind_parameter_count(stmt);
     if (params >= 1) sqlite3_bind_int(stmt, 1, wireNumber(game));
     const QByteArray tokenBytes = token.toUtf8();
-    if (params >= 2) sqlite3_bind_text(stmt, 2, tokenBytes.constData(), int(tokenBytes.size()), SQLITE_TRANSIENT);
+    if (params >= 2)
+        sqlite3_bind_text(stmt, 2, tokenBytes.constData(), int(tokenBytes.size()), SQLITE_TRANSIENT);
     int value = 0;
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
@@ -41,15 +42,16 @@ constexpr const char* schema = "CREATE TABLE IF NOT EXISTS ticket_prints ("
 ReprintStore::ReprintStore(const QString& path) {
     if (open(path)) return;
     // Unreadable as a store: start a new one rather than stop printing.
-    console(QStringLiteral("Reprint store %1 is damaged; starting a new one").arg(QDir::toNativeSeparators(path)));
+    console(QStringLiteral("Reprint store %1 is damaged; starting a new one")
+                .arg(QDir::toNativeSeparators(path)));
     close();
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
     if (!open(path)) {
         const std::string why = sqlite3_errmsg(m_db);
         close();
-        throw ReprintStoreError("Cannot open the reprint store " + QDir::toNativeSeparators(path).toStdString() +
-                                ": " + why);
+        throw ReprintStoreError("Cannot open the reprint store " +
+                                QDir::toNativeSeparators(path).toStdString() + ": " + why);
     }
 }
 
@@ -63,8 +65,8 @@ bool ReprintStore::open(const QString& path) {
         SQLITE_OK) {
         const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         close();
-        throw ReprintStoreError("Cannot open the reprint store " + QDir::toNativeSeparators(path).toStdString() +
-                                ": " + why);
+        throw ReprintStoreError("Cannot open the reprint store " +
+                                QDir::toNativeSeparators(path).toStdString() + ": " + why);
     }
     sqlite3_busy_timeout(m_db, 2000);
     try {
@@ -77,8 +79,8 @@ bool ReprintStore::open(const QString& path) {
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) return false;
         const std::string why = sqlite3_errmsg(m_db);
         close();
-        throw ReprintStoreError("Cannot open the reprint store " + QDir::toNativeSeparators(path).toStdString() +
-                                ": " + why);
+        throw ReprintStoreError("Cannot open the reprint store " +
+                                QDir::toNativeSeparators(path).toStdString() + ": " + why);
     }
     return true;
 }

@@ -30,8 +30,8 @@ pdf::Element RollTicket::layout(Paper paper) const {
         both(QStringLiteral("Draw"), slotId, body),
         both(QStringLiteral("Closes"), slotClosingTime(slotId), body, true),
         rule(width),
-        both(game == Game::Zozuv100 ? QStringLiteral("Number") : QStringLiteral("Card"), QStringLiteral("Points"),
-             small, true),
+        both(game == Game::Zozuv100 ? QStringLiteral("Number") : QStringLiteral("Card"),
+             QStringLiteral("Points"), small, true),
     };
     qint64 total = 0;
     for (const Stake& s : stakes) {
@@ -46,8 +46,9 @@ pdf::Element RollTicket::layout(Paper paper) const {
     if (Element code = ticketBarcode(game, token, width)) lines.push_back(code);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     lines.push_back(centred(
-        width, text(QStringLiteral("Printed ") + english.toString(printedAt, QStringLiteral("MM-dd-yyyy HH:mm:ss")),
-                    small)));
+        width,
+        text(QStringLiteral("Printed ") + english.toString(printedAt, QStringLiteral("MM-dd-yyyy HH:mm:ss")),
+             small)));
     if (copy > 0) lines.push_back(centred(width, text(copyText(copy), 14, true)));
     return column(std::move(lines), 4);
 }

@@ -1,9 +1,8 @@
 #include "TicketBarcode.h"
 
+#include <QRegularExpression>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
-
-#include <QRegularExpression>
 
 namespace vl {
 

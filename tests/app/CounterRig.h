@@ -110,5 +110,4 @@ struct Counter {
     }
 };
 
-
 } // namespace vltest

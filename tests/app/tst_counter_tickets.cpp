@@ -14,11 +14,10 @@
 #include "ui/PaintedTable.h"
 
 #define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
-
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
 
 using namespace vl;
 using namespace vltest;
@@ -164,7 +163,8 @@ private slots:
         QTest::addColumn<QStringList>("lines"); // in order; "TOKEN" stands for the token
         const QStringList a4{"Date : 03-07-2025", "Time : 10:02:30", "ID : TOKEN", "Total : "};
         const auto roll = [](const char* game, const char* stake) {
-            return QStringList{"VELVET LANTERN", game,   "VL00101058", "2025030710", "10:05", stake,
+            return QStringList{"VELVET LANTERN", game,    "VL00101058",
+                               "2025030710",     "10:05", stake,
                                "Total points",   "TOKEN", "Printed 03-07-2025 10:02:30"};
         };
         for (Game game : {Game::Zozuv100, Game::DuzirOviri}) {
@@ -196,12 +196,14 @@ private slots:
         QCOMPARE(pdf.pages, 1);
         QCOMPARE(qRound(pdf.pageSize.width() * 25.4 / 72), qRound(widthMm));
         // The dialog is offered the paper the file was laid out on.
-        const QSizeF offered = c.client->printer->requests.front().pageFormat.fullRect(QPageLayout::Point).size();
+        const QSizeF offered =
+            c.client->printer->requests.front().pageFormat.fullRect(QPageLayout::Point).size();
         QCOMPARE(qRound(offered.width()), qRound(pdf.pageSize.width()));
         QCOMPARE(qRound(offered.height()), qRound(pdf.pageSize.height()));
         lines.replaceInStrings(QStringLiteral("TOKEN"), token);
         QString missing;
-        QVERIFY2(inOrder(pdf.text, lines, &missing), qPrintable(missing + QStringLiteral(" in\n") + pdf.text));
+        QVERIFY2(inOrder(pdf.text, lines, &missing),
+                 qPrintable(missing + QStringLiteral(" in\n") + pdf.text));
         QVERIFY(!pdf.text.contains(QStringLiteral("COPY")));
 
         const Decoded code = decodeAt203(pdf);
@@ -236,12 +238,14 @@ private slots:
         c.client->printer->outcome = FakePrinter::Cancelled;
         c.press("print");
         QTRY_COMPARE(c.client->printer->requests.size(), qsizetype(2));
-        QVERIFY(PdfReader(c.client->printer->requests.at(1).document).text.contains(QStringLiteral("COPY 1")));
+        QVERIFY(
+            PdfReader(c.client->printer->requests.at(1).document).text.contains(QStringLiteral("COPY 1")));
 
         c.start(data.path());
         c.client->printer->setPaper(paper);
         c.logIn(agentA);
-        c.server.onJson("/getTokenDetails", R"({"result":[{"agentId":"VL00101058","token":")" + token.toStdString() +
+        c.server.onJson("/getTokenDetails", R"({"result":[{"agentId":"VL00101058","token":")" +
+                                                token.toStdString() +
                                                 R"(","betId":"2025030710010","numbersChosen":[]}]})");
         c.server.onJson("/getWinner", R"({"result":null})");
         typeKeys(c, &c.client->app, gameDigit(game) + token, 15);
@@ -285,14 +289,16 @@ private slots:
         QTRY_COMPARE(c.client->printer->requests.size(), qsizetype(1));
         c.press("print");
         QTRY_COMPARE(c.client->printer->requests.size(), qsizetype(2));
-        QCOMPARE(PdfReader(c.client->printer->requests.at(1).document).text.contains(QStringLiteral("COPY 1")),
-                 counts);
+        QCOMPARE(
+            PdfReader(c.client->printer->requests.at(1).document).text.contains(QStringLiteral("COPY 1")),
+            counts);
         if (counts) {
             QCOMPARE(notices.count(), 0);
         } else {
             QVERIFY(notices.count() >= 1);
             QCOMPARE(notices.title(), QStringLiteral("Error"));
-            QVERIFY2(notices.message().contains(QStringLiteral("reprint store")), qPrintable(notices.message()));
+            QVERIFY2(notices.message().contains(QStringLiteral("reprint store")),
+                     qPrintable(notices.message()));
         }
     }
 
@@ -418,8 +424,8 @@ private slots:
                       {{"token", "say \"hi\""}, {"numbersChosen", Json::array()}}}}}
                    .dump()
             << QStringLiteral("token-report_zozuv-100_VL00101058_")
-            << std::vector<QStringList>{{"Token Id", "Sum", "View."}, {"12,5", "15", "View"},
-                                        {"say \"hi\"", "0", "View"}};
+            << std::vector<QStringList>{
+                   {"Token Id", "Sum", "View."}, {"12,5", "15", "View"}, {"say \"hi\"", "0", "View"}};
         QTest::newRow("card winning report")
             << QByteArray("winner") << QByteArray("pattaTile") << std::string("/betOnParticularDate")
             << Json{{"result",
@@ -430,8 +436,9 @@ private slots:
                         {{{"cardNumber", 3}, {"family", "CHERRY"}, {"points", 20}, {"winningAmount", 0}}}}}}}}
                    .dump()
             << QStringLiteral("winning-report_duzir-oviri_07-Mar-2025.csv")
-            << std::vector<QStringList>{{"Profit / Loss", "Token Id", "Number", "Bet Amount", "Winning Amount"},
-                                        {"Loss", "4,\"2\"", "3", "20", "0"}};
+            << std::vector<QStringList>{
+                   {"Profit / Loss", "Token Id", "Number", "Bet Amount", "Winning Amount"},
+                   {"Loss", "4,\"2\"", "3", "20", "0"}};
     }
     // EXPORT offers a file named after the report, game and dates and writes
     // the table there as shown, read back cell for cell.

@@ -93,7 +93,8 @@ private slots:
                 QVERIFY(!r.output.contains(u'\n'));
             else
                 QVERIFY(r.output.contains(QStringLiteral("--server")) &&
-                        r.output.contains(QStringLiteral("--window")) && r.output.contains(QStringLiteral("--paper")));
+                        r.output.contains(QStringLiteral("--window")) &&
+                        r.output.contains(QStringLiteral("--paper")));
             return;
         }
         QVERIFY(r.options);
@@ -108,11 +109,13 @@ private slots:
         QTest::addColumn<vl::Paper>("paper");
         QTest::newRow("default") << QStringList{} << "" << -1 << vl::Paper::A4;
         QTest::newRow("setting") << QStringList{} << "58mm" << -1 << vl::Paper::Roll58;
-        QTest::newRow("option beats setting") << QStringList{"--paper", "80mm"} << "58mm" << -1 << vl::Paper::Roll80;
+        QTest::newRow("option beats setting")
+            << QStringList{"--paper", "80mm"} << "58mm" << -1 << vl::Paper::Roll80;
         QTest::newRow("a4 option") << QStringList{"--paper", "a4"} << "80mm" << -1 << vl::Paper::A4;
         QTest::newRow("bad option") << QStringList{"--paper", "letter"} << "" << 2 << vl::Paper::A4;
         QTest::newRow("bad setting") << QStringList{} << "80" << 2 << vl::Paper::A4;
-        QTest::newRow("bad option, good setting") << QStringList{"--paper", "A4"} << "a4" << 2 << vl::Paper::A4;
+        QTest::newRow("bad option, good setting")
+            << QStringList{"--paper", "A4"} << "a4" << 2 << vl::Paper::A4;
     }
     // A bad paper is refused in one line that names the papers there are.
     void paperOption() {

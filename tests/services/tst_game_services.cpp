@@ -39,11 +39,16 @@ private slots:
         QTest::addColumn<int>("suffix");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("closes");
-        QTest::newRow("new year midnight") << at(0, 0, 0) << 0 << "2025010100010" << "00:05";
-        QTest::newRow("last second of slot 11") << at(12, 54, 59) << 0 << "2025010112110" << "12:55";
-        QTest::newRow("first second of slot 12") << at(12, 55, 0) << 0 << "2025010112120" << "13:00";
-        QTest::newRow("morning") << at(9, 3, 27, 0, QDate(2024, 3, 7)) << 0 << "2024030709010" << "09:05";
-        QTest::newRow("cards late") << at(23, 58, 0, 999, QDate(2024, 3, 7)) << 1 << "2024030723121" << "00:00";
+        QTest::newRow("new year midnight") << at(0, 0, 0) << 0 << "2025010100010"
+                                           << "00:05";
+        QTest::newRow("last second of slot 11") << at(12, 54, 59) << 0 << "2025010112110"
+                                                << "12:55";
+        QTest::newRow("first second of slot 12") << at(12, 55, 0) << 0 << "2025010112120"
+                                                 << "13:00";
+        QTest::newRow("morning") << at(9, 3, 27, 0, QDate(2024, 3, 7)) << 0 << "2024030709010"
+                                 << "09:05";
+        QTest::newRow("cards late") << at(23, 58, 0, 999, QDate(2024, 3, 7)) << 1 << "2024030723121"
+                                    << "00:00";
     }
     void slotIds() {
         QFETCH(QDateTime, now);
@@ -56,7 +61,8 @@ private slots:
     }
 
     void noSlotNoClosingTime() {
-        for (const char* id : {"", "20250101", "2025010124010", "2025010112130", "20250101120x0", "20250101121001"})
+        for (const char* id :
+             {"", "20250101", "2025010124010", "2025010112130", "20250101120x0", "20250101121001"})
             QCOMPARE(slotClosingTime(QString::fromLatin1(id)), QString());
     }
 
@@ -71,8 +77,8 @@ private slots:
         QTest::newRow("token alone") << "731554" << false << Game::Zozuv100 << "";
         QTest::newRow("one digit more") << "07315540" << false << Game::Zozuv100 << "";
         QTest::newRow("letters") << "07315a4" << false << Game::Zozuv100 << "";
-        QTest::newRow("other digits") << QString::fromUtf8("0\u0667\u0663\u0661\u0665\u0665\u0664") << false
-                                      << Game::Zozuv100 << "";
+        QTest::newRow("other digits")
+            << QString::fromUtf8("0\u0667\u0663\u0661\u0665\u0665\u0664") << false << Game::Zozuv100 << "";
     }
     // What a scan reads back is what the ticket's bar code carries.
     void ticketCodes() {
