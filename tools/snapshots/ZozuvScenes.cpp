@@ -54,10 +54,11 @@ void stake(vl::Vavaz100UR* game) {
     }
 }
 
-// The placed bet printed on the paper; the page is the picture.
-Scene ticketOn(vl::Paper paper) {
-    return {QStringLiteral("zozuv100-ticket-") + vl::paperName(paper),
-            [paper](SceneKit& k) {
+// The placed bet printed on the paper (printed again for a copy); the page
+// is the picture.
+Scene ticketOn(vl::Paper paper, bool copy = false) {
+    return {QStringLiteral("zozuv100-ticket-") + vl::paperName(paper) + (copy ? QStringLiteral("-copy") : QString()),
+            [paper, copy](SceneKit& k) {
                 auto* game = openGame(k);
                 k.client.printer->setPaper(paper);
                 const std::string agent = vltest::agentJson("VL00101058", 124000);
@@ -67,6 +68,10 @@ Scene ticketOn(vl::Paper paper) {
                 k.waitFor([game] { return !game->state().ticketToken().isEmpty(); });
                 game->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
                 k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
+                if (copy) {
+                    game->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
+                    k.waitFor([&k] { return k.client.printer->requests.size() > 1; });
+                }
             },
             true};
 }
@@ -78,6 +83,8 @@ std::vector<Scene> zozuvScenes() {
         ticketOn(vl::Paper::A4),
         ticketOn(vl::Paper::Roll80),
         ticketOn(vl::Paper::Roll58),
+        ticketOn(vl::Paper::A4, true),
+        ticketOn(vl::Paper::Roll58, true),
         {QStringLiteral("zozuv100-stakes"),
          [](SceneKit& k) {
              auto* game = openGame(k, 125430.5, 7.6);
