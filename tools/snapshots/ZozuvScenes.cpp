@@ -57,7 +57,8 @@ void stake(vl::Vavaz100UR* game) {
 // The placed bet printed on the paper (printed again for a copy); the page
 // is the picture.
 Scene ticketOn(vl::Paper paper, bool copy = false) {
-    return {QStringLiteral("zozuv100-ticket-") + vl::paperName(paper) + (copy ? QStringLiteral("-copy") : QString()),
+    return {QStringLiteral("zozuv100-ticket-") + vl::paperName(paper) +
+                (copy ? QStringLiteral("-copy") : QString()),
             [paper, copy](SceneKit& k) {
                 auto* game = openGame(k);
                 k.client.printer->setPaper(paper);
