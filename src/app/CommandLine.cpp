@@ -8,7 +8,7 @@
 namespace vl {
 
 CommandLineResult parseCommandLine(const QStringList& args, const QString& envServer,
-                                   const QString& settingsServer) {
+                                   const QString& settingsServer, const QString& settingsPaper) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velvet Lantern counter terminal"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -23,9 +23,15 @@ CommandLineResult parseCommandLine(const QStringList& args, const QString& envSe
         QStringLiteral("window"),
         QStringLiteral("Open a normal window of this size, e.g. 1280x720, instead of full screen."),
         QStringLiteral("WxH"));
+    const QCommandLineOption paper(
+        QStringLiteral("paper"),
+        QStringLiteral("The printer's paper: %1 (else the saved setting print/paper, else a4).")
+            .arg(paperNames()),
+        QStringLiteral("PAPER"));
     parser.addOption(help);
     parser.addOption(server);
     parser.addOption(window);
+    parser.addOption(paper);
 
     CommandLineResult result;
     const auto fail = [&](const QString& message) {
@@ -65,6 +71,13 @@ CommandLineResult parseCommandLine(const QStringList& args, const QString& envSe
             return fail(
                 QStringLiteral("'%1' is not a window size such as 1280x720").arg(parser.value(window)));
         o.windowSize = QSize(w, h);
+    }
+    const QString paperText = parser.isSet(paper) ? parser.value(paper) : settingsPaper;
+    if (!paperText.isEmpty()) {
+        const auto chosen = paperFromName(paperText);
+        if (!chosen)
+            return fail(QStringLiteral("'%1' is not a paper; use one of %2").arg(paperText, paperNames()));
+        o.paper = *chosen;
     }
     result.options = o;
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Paper.h"
+
 #include <QSize>
 #include <QStringList>
 #include <QUrl>
@@ -10,6 +12,7 @@ namespace vl {
 struct ClientOptions {
     QUrl baseUrl;
     std::optional<QSize> windowSize; // none: full screen
+    Paper paper = Paper::A4;
 };
 
 struct CommandLineResult {
@@ -21,8 +24,9 @@ struct CommandLineResult {
 inline const QString defaultBaseUrl = QStringLiteral("http://127.0.0.1:8080/api/v1/user");
 
 // --server wins over the environment's VELVET_LANTERN_SERVER, which wins
-// over the settings' value, which wins over the default.
+// over the settings' value, which wins over the default. --paper wins over
+// the setting "print/paper", which wins over A4.
 CommandLineResult parseCommandLine(const QStringList& args, const QString& envServer,
-                                   const QString& settingsServer);
+                                   const QString& settingsServer, const QString& settingsPaper = {});
 
 } // namespace vl

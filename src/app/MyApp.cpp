@@ -2,6 +2,7 @@
 
 #include "AppRoutes.h"
 #include "Navigator.h"
+#include "ScannerWedge.h"
 #include "platform/Console.h"
 #include "platform/Limits.h"
 #include "platform/Notices.h"
@@ -52,6 +53,8 @@ MyApp::MyApp(Options o, QWidget* parent)
         AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds, *m_printer, *m_notices, m_agent});
     m_lifecycle = std::make_unique<Lifecycle>(*m_ctx);
     m_notice = new NoticeBanner(*m_notices, *m_clock, this);
+    m_printer->setPaper(o.paper);
+    m_scanner = new ScannerWedge(*m_ctx, *m_nav, this, this);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationSuspended || s == Qt::ApplicationHidden)
@@ -64,6 +67,9 @@ MyApp::MyApp(Options o, QWidget* parent)
 }
 
 MyApp::~MyApp() {
+    // No scan may open a screen while they go.
+    delete m_scanner;
+    m_scanner = nullptr;
     // Screens first (they use controllers), then pending answers are dropped
     // before the controllers go.
     delete m_nav;

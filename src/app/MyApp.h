@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "core/ControllerRegistry.h"
 #include "platform/Clock.h"
+#include "platform/Paper.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -18,6 +19,7 @@ class SoundPlayerFactory;
 class PrintService;
 class Notices;
 class NoticeBanner;
+class ScannerWedge;
 
 // The root window: owns the process-wide services, the navigator and the
 // pause/resume handling.
@@ -30,6 +32,7 @@ public:
         std::shared_ptr<Clock> clock;               // the system clock when null
         bool probe = true;
         std::shared_ptr<PrintService> printer; // the system print dialog when null
+        Paper paper = Paper::A4;
     };
 
     explicit MyApp(Options options, QWidget* parent = nullptr);
@@ -42,6 +45,7 @@ public:
     ServerClient& server() { return *m_server; }
     NoticeBanner& notice() { return *m_notice; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
+    ScannerWedge& scanner() { return *m_scanner; }
 
 protected:
     bool event(QEvent* e) override;
@@ -62,6 +66,7 @@ private:
     Navigator* m_nav;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<Lifecycle> m_lifecycle;
+    ScannerWedge* m_scanner;
     bool m_paused = false;
 };
 

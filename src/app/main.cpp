@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
         args << QString::fromLocal8Bit(argv[i]);
     const QSettings settings;
     const auto cl = vl::parseCommandLine(args, qEnvironmentVariable("VELVET_LANTERN_SERVER"),
-                                         settings.value(QStringLiteral("server/baseUrl")).toString());
+                                         settings.value(QStringLiteral("server/baseUrl")).toString(),
+                                         settings.value(QStringLiteral("print/paper")).toString());
     if (!cl.options) {
         std::fputs(qPrintable(cl.output + u'\n'), cl.exitCode == 0 ? stdout : stderr);
         return cl.exitCode;
@@ -29,7 +30,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Velvet Lantern"));
 
     vl::requestKeepAwake();
-    vl::MyApp root({cl.options->baseUrl, nullptr, nullptr, true, nullptr});
+    vl::MyApp root({cl.options->baseUrl, nullptr, nullptr, true, nullptr, cl.options->paper});
     if (cl.options->windowSize) {
         root.resize(*cl.options->windowSize);
         root.show();

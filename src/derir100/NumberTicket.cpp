@@ -1,6 +1,8 @@
 #include "NumberTicket.h"
 
 #include "platform/Clock.h"
+#include "services/TicketBarcode.h"
+#include "services/TicketPrint.h"
 
 #include <algorithm>
 
@@ -15,14 +17,22 @@ QString NumberTicket::timeText(const QDateTime& local) {
 }
 
 pdf::Element NumberTicket::layout(const NumberSlip& entries, const QString& ticketId, const Clock& clock,
-                                  QSize window) {
+                                  QSize window, int copy) {
     const QDateTime date = clock.now().toLocalTime();
     const QDateTime time = clock.now().toLocalTime();
-    return layout(entries, ticketId, date, time, window);
+    return layout(entries, ticketId, date, time, window, copy);
+}
+
+RollTicket NumberTicket::roll(const NumberSlip& entries, const TicketMark& mark, const QString& agent,
+                              const QDateTime& printedAt, int copy) {
+    RollTicket t{Game::Zozuv100, agent, mark.slotId, {}, mark.token, printedAt, copy};
+    for (const NumberEntry& e : entries)
+        t.stakes.push_back({e.number, e.points});
+    return t;
 }
 
 pdf::Element NumberTicket::layout(const NumberSlip& entries, const QString& ticketId, const QDateTime& date,
-                                  const QDateTime& time, QSize window) {
+                                  const QDateTime& time, QSize window, int copy) {
     using namespace pdf;
     const double width = printableSize().width();
     const double padding = 14;
@@ -38,6 +48,8 @@ pdf::Element NumberTicket::layout(const NumberSlip& entries, const QString& tick
     };
     if (!cells.empty()) lines.push_back(flow(std::move(cells), width - 2 * padding, 4));
     lines.push_back(text(QStringLiteral("Total : ") + QString::number(entries.size()), 13, true));
+    if (Element code = ticketBarcode(Game::Zozuv100, ticketId, width - 2 * padding)) lines.push_back(code);
+    if (copy > 0) lines.push_back(text(copyText(copy), 16, true));
     Element content = column(std::move(lines), 8);
     // The frame keeps the window's shape; a long ticket makes it taller.
     const double ratio = window.width() > 0 ? double(window.height()) / window.width() : 9.0 / 16;

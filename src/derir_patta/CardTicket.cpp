@@ -2,6 +2,8 @@
 
 #include "platform/Assets.h"
 #include "services/Deck.h"
+#include "services/TicketBarcode.h"
+#include "services/TicketPrint.h"
 
 #include <QFile>
 #include <QImage>
@@ -36,8 +38,17 @@ QStringList CardTicket::picturePaths(const CardSlip& entries) {
     return paths;
 }
 
+RollTicket CardTicket::roll(const CardSlip& entries, const TicketMark& mark, const QString& agent,
+                            const QDateTime& printedAt, int copy) {
+    static const QStringList letters{QStringLiteral("J"), QStringLiteral("Q"), QStringLiteral("K")};
+    RollTicket t{Game::DuzirOviri, agent, mark.slotId, {}, mark.token, printedAt, copy};
+    for (const CardEntry& e : entries)
+        t.stakes.push_back({e.family + u' ' + letters.at(int((e.cardNumber + 2) % 3)), e.points});
+    return t;
+}
+
 pdf::Element CardTicket::layout(const CardSlip& entries, const QString& token, const QDateTime& printedAt,
-                                QSizeF window) {
+                                QSizeF window, int copy) {
     const double W = window.width();
     const double H = window.height();
     // Each picture is read once per print.
@@ -75,6 +86,12 @@ pdf::Element CardTicket::layout(const CardSlip& entries, const QString& token, c
         pdf::flow(std::move(cells), 0.6 * W - 2 * padding, 4),
         pdf::text(QStringLiteral("Total : ") + QString::number(total), lineSize, true),
     };
+    // The page shrinks the box to the sheet; the bar code keeps its size on
+    // paper whatever the window.
+    const double pageScale = pdf::fitScale(Paper::A4, QSizeF(0.6 * W, 0.8 * H));
+    if (pdf::Element code = ticketBarcode(Game::DuzirOviri, token, 0.6 * W - 2 * padding, pageScale))
+        lines.push_back(code);
+    if (copy > 0) lines.push_back(pdf::text(copyText(copy), lineSize * 1.3, true));
     return pdf::box(0.6 * W, 0.8 * H, pdf::column(std::move(lines), 8), 1.0, false, padding);
 }
 

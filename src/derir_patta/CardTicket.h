@@ -2,6 +2,8 @@
 
 #include "services/CardEntry.h"
 #include "services/PdfPage.h"
+#include "services/RollTicket.h"
+#include "services/TicketStore.h"
 
 #include <QDateTime>
 #include <QSizeF>
@@ -17,7 +19,8 @@ public:
 
 // The card ticket of a placed bet: heading, date and time of the print, the
 // bet token as ID, one cell per card (picture, caption, points) and the
-// total, in a bordered box sized by the window (pixels used as points).
+// total, the bar code and, on a reprint, its copy number, in a bordered box
+// sized by the window (pixels used as points).
 class CardTicket {
 public:
     static constexpr const char* heading = "DUZIR OVIRI TICKET";
@@ -25,7 +28,10 @@ public:
 
     // Throws TicketPictureError when a card picture cannot be loaded.
     static pdf::Element layout(const CardSlip& entries, const QString& token, const QDateTime& printedAt,
-                               QSizeF window);
+                               QSizeF window, int copy = 0);
+    // The same ticket on a receipt roll: each card by family and letter.
+    static RollTicket roll(const CardSlip& entries, const TicketMark& mark, const QString& agent,
+                           const QDateTime& printedAt, int copy);
     // The picture of each entry, in order ("assets/Taash/03.png").
     static QStringList picturePaths(const CardSlip& entries);
     // The bytes of a bundled picture, checked to decode.

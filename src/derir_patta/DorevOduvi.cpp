@@ -10,9 +10,10 @@
 #include "core/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/PrintService.h"
 #include "services/AudioPlayerController.h"
-#include "services/PrintPdf.h"
 #include "services/TakeBlinkController.h"
+#include "services/TicketPrint.h"
 #include "services/TicketStore.h"
 #include "session/LoginController.h"
 #include "ui/AnalogClock.h"
@@ -360,20 +361,29 @@ void DorevOduvi::tapBoard(double fx, double fy) {
 }
 
 void DorevOduvi::printLastBet() {
-    if (auto ticket = m_state->ticketToPrint()) printWidget(ticket->entries, ticket->mark.token);
+    if (auto ticket = m_state->ticketToPrint()) printWidget(ticket->entries, ticket->mark);
 }
 
-void DorevOduvi::printWidget(const CardSlip& entries, const QString& token) {
+void DorevOduvi::printWidget(const CardSlip& entries, const TicketMark& mark) {
+    const Paper paper = m_ctx.printer.paper();
+    const QDateTime now = m_ctx.clock.now();
+    // Only a print whose file is written counts; looking the count up first
+    // costs nothing when the pictures then fail.
+    const TicketCopy copy = nextTicketCopy(m_ctx, Game::DuzirOviri, mark.token);
     pdf::Element ticket;
     try {
-        ticket = CardTicket::layout(entries, token, m_ctx.clock.now(), QSizeF(size()));
+        CardTicket::picturePaths(entries); // the roll prints no pictures, but a bad card stops it too
+        ticket = isRoll(paper) ? CardTicket::roll(entries, mark, m_ctx.agent.currentAgent.get().userName,
+                                                  now.toLocalTime(), copy.number)
+                                     .layout(paper)
+                               : CardTicket::layout(entries, mark.token, now, QSizeF(size()), copy.number);
     } catch (const std::exception& e) {
         // A missing picture stops the print; nothing reaches the agent.
         console(QString::fromUtf8(e.what()));
         return;
     }
     // Started, not awaited: the print runs on while the screen is live.
-    printPdf(m_ctx, ticket);
+    printTicket(m_ctx, copy, ticket);
 }
 
 } // namespace vl

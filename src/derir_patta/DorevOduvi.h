@@ -3,6 +3,7 @@
 #include "GetDuzirOviriWinnerController.h"
 #include "core/AppContext.h"
 #include "services/CardEntry.h"
+#include "services/TicketStore.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -54,7 +55,7 @@ private:
     void placeFigures();
     void placeMessage();
     void printLastBet();
-    void printWidget(const CardSlip& entries, const QString& token);
+    void printWidget(const CardSlip& entries, const TicketMark& mark);
     QRegion stakeRegion() const;
     QRect latestResultRect() const;
     QRect resultsRowRect() const;

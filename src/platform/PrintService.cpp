@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace vl {
 
@@ -10,6 +11,16 @@ QString PrintService::temporaryDirectory() const {
     while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))))
         dir.chop(1);
     return dir;
+}
+
+QString PrintService::dataDirectory() const {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return {};
+    return dir;
+}
+
+QCoro::Task<QString> PrintService::chooseSaveFile(QString) {
+    co_return QString();
 }
 
 bool PrintService::writeNewFile(const QString& path, const QByteArray& bytes) {

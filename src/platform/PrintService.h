@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Paper.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QPageLayout>
@@ -36,6 +38,9 @@ public:
 
     // The per-user temporary directory, without a trailing separator.
     virtual QString temporaryDirectory() const;
+    // The application's own data folder (created when missing); empty when
+    // there is none.
+    virtual QString dataDirectory() const;
     // Creates the file and writes bytes whole; false when the path is taken.
     // Throws PrintError on any other failure.
     virtual bool writeNewFile(const QString& path, const QByteArray& bytes);
@@ -43,6 +48,16 @@ public:
     // Shows the dialog and completes when it is done: true when printed,
     // false when cancelled. Throws PrintError when the dialog fails.
     virtual QCoro::Task<bool> print(PrintRequest request) = 0;
+    // Asks where to save a file, offering suggestedName; empty when the
+    // agent dismissed the dialog.
+    virtual QCoro::Task<QString> chooseSaveFile(QString suggestedName);
+
+    // The paper every print is laid out for.
+    Paper paper() const { return m_paper; }
+    void setPaper(Paper paper) { m_paper = paper; }
+
+private:
+    Paper m_paper = Paper::A4;
 };
 
 } // namespace vl

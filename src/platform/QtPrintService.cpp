@@ -2,10 +2,13 @@
 
 #include <QBuffer>
 #include <QCoroSignal>
+#include <QDir>
+#include <QFileDialog>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <memory>
 
 namespace vl {
@@ -26,6 +29,22 @@ QCoro::Task<bool> QtPrintService::print(PrintRequest request) {
     // paper was chosen.
     render(request.document(printer->pageLayout()), *printer);
     co_return true;
+}
+
+QCoro::Task<QString> QtPrintService::chooseSaveFile(QString suggestedName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(m_window, QStringLiteral("Export"), folder, QStringLiteral("CSV files (*.csv)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(suggestedName);
+    dialog->open();
+    const auto result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog) co_return QString();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) co_return QString();
+    co_return dialog->selectedFiles().constFirst();
 }
 
 void QtPrintService::render(const QByteArray& pdfBytes, QPrinter& printer) {

@@ -18,6 +18,7 @@ public:
     void setWindow(QWidget* window) { m_window = window; }
 
     QCoro::Task<bool> print(PrintRequest request) override;
+    QCoro::Task<QString> chooseSaveFile(QString suggestedName) override;
 
     // Draws every page of a PDF document onto the printer's paper.
     static void render(const QByteArray& pdfBytes, QPrinter& printer);

@@ -3,6 +3,8 @@
 #include "ReportPrint.h"
 #include "ReportScreens.h"
 #include "core/Navigation.h"
+#include "platform/PrintService.h"
+#include "services/CsvExport.h"
 #include "services/PrintPdf.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
@@ -80,12 +82,13 @@ AgentTokenReport::AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(f.x(0.015));
     buttons->addStretch();
-    for (const char* label : {"VIEW", "PRINT", "CLOSE"}) {
+    for (const char* label : {"VIEW", "PRINT", "EXPORT", "CLOSE"}) {
         QPushButton* b = reportui::redButton(QString::fromLatin1(label), font, page);
         if (m_variant.wideButtons) b->setFixedWidth(f.x(0.1));
         buttons->addWidget(b);
         if (label[0] == 'V') connect(b, &QPushButton::clicked, this, [this] { viewSelected(); });
         if (label[0] == 'P') connect(b, &QPushButton::clicked, this, [this] { print(); });
+        if (label[0] == 'E') connect(b, &QPushButton::clicked, this, [this] { exportTable(); });
         if (label[0] == 'C') connect(b, &QPushButton::clicked, this, [this] { m_ctx.navigation.back(); });
     }
     buttons->addStretch();
@@ -134,7 +137,20 @@ void AgentTokenReport::print() {
     printPdf(m_ctx,
              reportprint::tokenReportPage(heading.trimmed(), m_controller->selectedAgent.get(),
                                           m_controller->fromDateText.get(), m_controller->toDateText.get(),
-                                          m_controller->reportRows.get(), window()));
+                                          m_controller->reportRows.get(), window(), m_ctx.printer.paper()));
+}
+
+void AgentTokenReport::exportTable() {
+    std::vector<QStringList> rows;
+    for (const TokenReportRow& r : m_controller->reportRows.get())
+        rows.push_back({r.tokenId, r.sum, r.view});
+    const QString game =
+        m_variant.game == Game::DuzirOviri ? QStringLiteral("duzir-oviri") : QStringLiteral("zozuv-100");
+    exportCsv(
+        m_ctx,
+        csvFileName({QStringLiteral("token-report"), game, m_controller->selectedAgent.get(),
+                     m_controller->fromDateText.get(), QStringLiteral("to"), m_controller->toDateText.get()}),
+        csvDocument(m_table->headings(), rows));
 }
 
 } // namespace vl

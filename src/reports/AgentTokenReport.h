@@ -39,6 +39,8 @@ private:
     void showRows();
     void viewSelected();
     void print();
+    // The table as CSV, to a file the agent chooses.
+    void exportTable();
 
     AppContext& m_ctx;
     ScreenNavigation& m_nav;

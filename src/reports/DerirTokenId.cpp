@@ -3,7 +3,8 @@
 #include "NumberGridView.h"
 #include "ReportPrint.h"
 #include "core/ControllerRegistry.h"
-#include "services/PrintPdf.h"
+#include "platform/PrintService.h"
+#include "services/TicketPrint.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 
@@ -55,12 +56,19 @@ QString DerirTokenId::winNoText() const {
 }
 
 void DerirTokenId::print() {
+    // A ticket found on the server is printed again: counted as a copy.
+    const QString token = m_controller->tokenText.get();
+    const TicketCopy copy = m_controller->tokenBets.get().empty()
+                                ? TicketCopy{Game::Zozuv100, token, 0, false}
+                                : nextTicketCopy(m_ctx, Game::Zozuv100, token);
     // The printed total is the draw's winning amount, the screen's the ticket's points on the win.
-    printPdf(m_ctx, reportprint::numberTicketPage(
-                        m_controller->tokenText.get(), m_controller->drawBetId.get(),
-                        reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("00")),
-                        winText(m_controller->winNo.get()),
-                        numbercells::pointsOf(m_controller->numberPoints.get()), window()));
+    printTicket(m_ctx, copy,
+                reportprint::numberTicketPage(
+                    m_controller->tokenText.get(), m_controller->drawBetId.get(),
+                    reportprint::winningAmountText(m_controller->winner.get(), QStringLiteral("00")),
+                    winText(m_controller->winNo.get()),
+                    numbercells::pointsOf(m_controller->numberPoints.get()), window(), m_ctx.printer.paper(),
+                    copy.number));
 }
 
 } // namespace vl

@@ -2,6 +2,8 @@
 
 #include "platform/Assets.h"
 #include "services/Deck.h"
+#include "services/TicketBarcode.h"
+#include "services/TicketPrint.h"
 
 #include <QFile>
 
@@ -31,10 +33,60 @@ pdf::Element cell(const QString& label, const QString& value, double width) {
         {pdf::box(width, 12, line(label, 7, true), 0), pdf::box(width - 2, 12, line(value, 7))}, 1);
 }
 
+// Roll pages: one column, text no smaller than 8 pt.
+constexpr double rollText = 9;
+
+pdf::Element rollLine(Paper paper, const QString& left, const QString& right, bool bold = false) {
+    return pdf::spread(pdf::printableWidth(paper), line(left, rollText, bold), line(right, rollText, bold));
+}
+
+pdf::Element rollHeading(Paper paper, const QString& heading) {
+    const double width = pdf::printableWidth(paper);
+    return pdf::column({pdf::centred(width, line(QStringLiteral("VELVET LANTERN"), 12, true)),
+                        pdf::centred(width, line(heading, 11, true)), pdf::rule(width)},
+                       3);
+}
+
+// The staked cells of a looked-up ticket, one per line; a roll has no room
+// for the whole board.
+std::vector<pdf::Element> rollStakes(Paper paper, const QString& caption,
+                                     const std::vector<std::pair<QString, qint64>>& stakes) {
+    std::vector<pdf::Element> lines{rollLine(paper, caption, QStringLiteral("Points"), true)};
+    for (const auto& [label, points] : stakes)
+        lines.push_back(rollLine(paper, label, QString::number(points)));
+    if (stakes.empty()) lines.push_back(line(QStringLiteral("No stakes"), rollText));
+    lines.push_back(pdf::rule(pdf::printableWidth(paper)));
+    return lines;
+}
+
+// The bar code and the copy mark at the foot of a printed ticket.
+void appendTicketFoot(std::vector<pdf::Element>& lines, Game game, const QString& token, int copy,
+                      double width, double pageScale, double copySize) {
+    if (pdf::Element code = ticketBarcode(game, token, width, pageScale)) lines.push_back(code);
+    if (copy > 0) lines.push_back(pdf::centred(width, line(copyText(copy), copySize, true)));
+}
+
 } // namespace
 
 pdf::Element tokenReportPage(const QString& heading, const QString& agent, const QString& from,
-                             const QString& to, const std::vector<TokenReportRow>& rows, QSize window) {
+                             const QString& to, const std::vector<TokenReportRow>& rows, QSize window,
+                             Paper paper) {
+    if (isRoll(paper)) {
+        const double third = pdf::printableWidth(paper) / 3;
+        auto tableRow = [third](const QString& a, const QString& b, const QString& c, bool bold) {
+            return pdf::row({pdf::box(third, 13, line(a, rollText, bold), 0, false),
+                             pdf::box(third, 13, line(b, rollText, bold), 0, false),
+                             pdf::box(third, 13, line(c, rollText, bold), 0, false)});
+        };
+        std::vector<pdf::Element> lines{
+            rollHeading(paper, heading), rollLine(paper, QStringLiteral("Agent"), agent),
+            rollLine(paper, QStringLiteral("From"), from), rollLine(paper, QStringLiteral("To"), to),
+            tableRow(QStringLiteral("Token Id"), QStringLiteral("Sum"), QStringLiteral("View"), true)};
+        for (const TokenReportRow& r : rows)
+            lines.push_back(tableRow(r.tokenId, r.sum, r.view, false));
+        lines.push_back(pdf::rule(pdf::printableWidth(paper)));
+        return pdf::column(std::move(lines), 3);
+    }
     const PageScale scale(window, 0.65);
     const double width = scale.w(window, 0.65);
     const double third = width / 3;
@@ -64,7 +116,26 @@ QString winningAmountText(const Json& winner, const QString& none) {
 }
 
 pdf::Element numberTicketPage(const QString& token, const QString& drawBetId, const QString& winningAmount,
-                              const QString& winNo, const numbercells::Points& points, QSize window) {
+                              const QString& winNo, const numbercells::Points& points, QSize window,
+                              Paper paper, int copy) {
+    if (isRoll(paper)) {
+        std::vector<std::pair<QString, qint64>> stakes;
+        for (int k = 1; k <= numbercells::cellCount; ++k)
+            if (const auto& p = points.cells[size_t(k - 1)]) stakes.emplace_back(numbercells::label(k), *p);
+        for (int i = 0; i < numbercells::letterCells().size(); ++i)
+            if (const auto& p = points.letters[size_t(i)])
+                stakes.emplace_back(numbercells::letterCells()[i], *p);
+        std::vector<pdf::Element> lines{rollHeading(paper, QStringLiteral("Zozuv 100 ticket")),
+                                        rollLine(paper, QStringLiteral("Token Id"), token, true),
+                                        rollLine(paper, QStringLiteral("Open No Bet"), drawBetId),
+                                        rollLine(paper, QStringLiteral("Win No"), winNo, true),
+                                        rollLine(paper, QStringLiteral("Total Winning"), winningAmount, true),
+                                        pdf::rule(pdf::printableWidth(paper))};
+        for (pdf::Element& e : rollStakes(paper, QStringLiteral("Number"), stakes))
+            lines.push_back(std::move(e));
+        appendTicketFoot(lines, Game::Zozuv100, token, copy, pdf::printableWidth(paper), 1.0, 14);
+        return pdf::column(std::move(lines), 3);
+    }
     const double width = PageScale(window, 0.65).w(window, 0.65);
     const double cellWidth = width / numbercells::perRow;
     std::vector<pdf::Element> rows;
@@ -89,9 +160,11 @@ pdf::Element numberTicketPage(const QString& token, const QString& drawBetId, co
                                            6);
     const pdf::Element win = pdf::column(
         {line(QStringLiteral("Win No:  "), textSize, true), pdf::box(60, 40, line(winNo, 22, true))}, 4);
-    return pdf::column({pdf::row({pdf::box(width - 80, 60, lines, 0, false), win}), pdf::column(rows, 4),
-                        line(QStringLiteral("Velvet Lantern"), 8)},
-                       10);
+    std::vector<pdf::Element> page{pdf::row({pdf::box(width - 80, 60, lines, 0, false), win}),
+                                   pdf::column(rows, 4)};
+    appendTicketFoot(page, Game::Zozuv100, token, copy, width, 1.0, 16);
+    page.push_back(line(QStringLiteral("Velvet Lantern"), 8));
+    return pdf::column(std::move(page), 10);
 }
 
 std::optional<CardPictures> loadCardPictures() {
@@ -107,7 +180,30 @@ std::optional<CardPictures> loadCardPictures() {
 
 pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, const QString& winningAmount,
                             const QString& winnerImageName, const CardStakes& stakes,
-                            const CardPictures& pictures, QSize window) {
+                            const CardPictures& pictures, QSize window, Paper paper, int copy) {
+    if (isRoll(paper)) {
+        std::vector<std::pair<QString, qint64>> staked;
+        for (int card = 1; card <= deck::cardCount; ++card) {
+            const QString family = deck::familyOf(card);
+            if (stakes.value(family).contains(card))
+                staked.emplace_back(family + u' ' + deck::letter(deck::positionOf(card)),
+                                    stakes.value(family).value(card));
+        }
+        const double width = pdf::printableWidth(paper);
+        std::vector<pdf::Element> lines{
+            rollHeading(paper, QStringLiteral("Duzir Oviri ticket")),
+            rollLine(paper, QStringLiteral("Token Id"), token, true),
+            rollLine(paper, QStringLiteral("Open No Bet"), drawBetId),
+            rollLine(paper, QStringLiteral("Total Winning"), winningAmount, true)};
+        if (!winnerImageName.isEmpty())
+            lines.push_back(pdf::spread(width, line(QStringLiteral("Win card"), rollText, true),
+                                        pdf::image(pictures.value(winnerImageName), 28, 40)));
+        lines.push_back(pdf::rule(width));
+        for (pdf::Element& e : rollStakes(paper, QStringLiteral("Card"), staked))
+            lines.push_back(std::move(e));
+        appendTicketFoot(lines, Game::DuzirOviri, token, copy, width, 1.0, 14);
+        return pdf::column(std::move(lines), 3);
+    }
     const PageScale scale(window, 0.6);
     const double stripWidth = scale.w(window, 0.6);
     // Twelve tiles on one line of the strip, however narrow the window's share.
@@ -131,13 +227,15 @@ pdf::Element cardTicketPage(const QString& token, const QString& drawBetId, cons
         winnerImageName.isEmpty()
             ? pdf::box(winW, winH)
             : pdf::box(winW, winH, pdf::image(pictures.value(winnerImageName), winW - 4, winH - 4));
-    return pdf::column({line(QStringLiteral("Token Id : ") + token, 12, true),
-                        line(QStringLiteral("Open No Bet :    ") + drawBetId),
-                        line(QStringLiteral("Total Winning :   ") + winningAmount),
-                        line(QStringLiteral("Win No: "), textSize, true), winner,
-                        pdf::box(stripWidth, stripHeight, pdf::row(tiles, gap), 1, false, 4),
-                        line(QStringLiteral("Velvet Lantern"), 8)},
-                       8);
+    std::vector<pdf::Element> page{line(QStringLiteral("Token Id : ") + token, 12, true),
+                                   line(QStringLiteral("Open No Bet :    ") + drawBetId),
+                                   line(QStringLiteral("Total Winning :   ") + winningAmount),
+                                   line(QStringLiteral("Win No: "), textSize, true),
+                                   winner,
+                                   pdf::box(stripWidth, stripHeight, pdf::row(tiles, gap), 1, false, 4)};
+    appendTicketFoot(page, Game::DuzirOviri, token, copy, stripWidth, 1.0, 16);
+    page.push_back(line(QStringLiteral("Velvet Lantern"), 8));
+    return pdf::column(std::move(page), 8);
 }
 
 } // namespace vl::reportprint

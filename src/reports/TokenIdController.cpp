@@ -1,6 +1,7 @@
 #include "TokenIdController.h"
 
 #include "platform/Console.h"
+#include "services/TicketBarcode.h"
 
 #include <QPointer>
 
@@ -18,6 +19,9 @@ TokenIdController::TokenIdController(AppContext& ctx, Game game, QObject* parent
 
 QCoro::Task<> TokenIdController::getTokenDetails() {
     if (tokenText.get().isEmpty()) co_return;
+    // A scanned ticket types its game digit before the token.
+    if (const auto scanned = readTicketCode(tokenText.get()); scanned && scanned->game == m_game)
+        tokenText.set(scanned->token);
     QPointer self(this);
     const quint64 request = beginRequest();
     // A new lookup never shows the draw, winner or total of the ticket

@@ -3,6 +3,7 @@
 #include "core/ControllerRegistry.h"
 #include "core/Navigation.h"
 #include "platform/Console.h"
+#include "services/CsvExport.h"
 #include "ui/Bindings.h"
 #include "ui/Fractions.h"
 #include "ui/PaintedTable.h"
@@ -51,18 +52,22 @@ WinningReport::WinningReport(AppContext& ctx, QSize window, WinningReportControl
     for (QLabel* l : m_date->findChildren<QLabel*>(QStringLiteral("dateLabel")))
         l->setStyleSheet(QStringLiteral("color: white;"));
     QPushButton* search = reportui::redButton(QStringLiteral("Search"), font, page);
+    QPushButton* exportButton = reportui::redButton(QStringLiteral("EXPORT"), font, page);
     QPushButton* cancel = reportui::redButton(QStringLiteral("Cancel"), font, page);
     if (variant.widthPadding)
-        for (QPushButton* b : {search, cancel})
+        for (QPushButton* b : {search, exportButton, cancel})
             b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { padding: %1px %2px; }")
                                                    .arg(std::max(1, f.x(0.001)) + font.pixelSize() / 2)
                                                    .arg(std::max(1, f.x(0.001)) + font.pixelSize()));
     connect(search, &QPushButton::clicked, this, [this] { m_controller->fetchBetOnParticularDate(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportTable(); });
     connect(cancel, &QPushButton::clicked, this, [this] { m_ctx.navigation.back(); });
     top->addStretch();
     top->addWidget(m_date);
     top->addStretch();
     top->addWidget(search);
+    top->addStretch();
+    top->addWidget(exportButton);
     top->addStretch();
     top->addWidget(cancel);
     top->addStretch();
@@ -104,6 +109,28 @@ void WinningReport::showRows() {
     for (const WinningRow& r : m_controller->betRows.get())
         rows.push_back({QString(), r.tokenId, r.number, r.amount, r.winningAmount});
     m_table->setRows(std::move(rows));
+}
+
+QString WinningReport::outcomeText(WinningRow::Outcome outcome) {
+    switch (outcome) {
+    case WinningRow::Outcome::Won:
+        return QStringLiteral("Profit");
+    case WinningRow::Outcome::Lost:
+        return QStringLiteral("Loss");
+    case WinningRow::Outcome::Pending:
+        break;
+    }
+    return {};
+}
+
+void WinningReport::exportTable() {
+    std::vector<QStringList> rows;
+    for (const WinningRow& r : m_controller->betRows.get())
+        rows.push_back({outcomeText(r.outcome), r.tokenId, r.number, r.amount, r.winningAmount});
+    const QString game = m_controller->game() == Game::DuzirOviri ? QStringLiteral("duzir-oviri")
+                                                                  : QStringLiteral("zozuv-100");
+    exportCsv(m_ctx, csvFileName({QStringLiteral("winning-report"), game, m_controller->dateText.get()}),
+              csvDocument(m_table->headings(), rows));
 }
 
 DerirWinningReport::DerirWinningReport(AppContext& ctx, QSize window, QWidget* parent)

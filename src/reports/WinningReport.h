@@ -19,6 +19,8 @@ public:
     DateBox* dateBox() const { return m_date; }
 
     static QColor outcomeColour(WinningRow::Outcome outcome);
+    // The dot's meaning in words, for the exported table.
+    static QString outcomeText(WinningRow::Outcome outcome);
 
 protected:
     struct Variant {
@@ -31,6 +33,8 @@ protected:
 
 private:
     void showRows();
+    // The table as CSV, to a file the agent chooses.
+    void exportTable();
 
     AppContext& m_ctx;
     WinningReportController* m_controller;

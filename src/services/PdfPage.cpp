@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
 
 namespace vl::pdf {
 
@@ -129,6 +131,89 @@ private:
     QSizeF m_size;
 };
 
+class Spread : public Node {
+public:
+    Spread(double width, Element left, Element right)
+        : m_width(width)
+        , m_left(std::move(left))
+        , m_right(std::move(right)) {}
+    QSizeF size() const override {
+        return QSizeF(m_width, std::max(m_left->size().height(), m_right->size().height()));
+    }
+    void paint(QPainter& p, QPointF at) const override {
+        const double h = size().height();
+        m_left->paint(p, at + QPointF(0, h - m_left->size().height()));
+        m_right->paint(p, at + QPointF(m_width - m_right->size().width(), h - m_right->size().height()));
+    }
+
+private:
+    double m_width;
+    Element m_left;
+    Element m_right;
+};
+
+class Rule : public Node {
+public:
+    Rule(double width, double thickness)
+        : m_size(width, thickness) {}
+    QSizeF size() const override { return m_size; }
+    void paint(QPainter& p, QPointF at) const override { p.fillRect(QRectF(at, m_size), Qt::black); }
+
+private:
+    QSizeF m_size;
+};
+
+class Bars : public Node {
+public:
+    Bars(std::vector<bool> modules, double moduleWidth, double height, int quiet)
+        : m_modules(std::move(modules))
+        , m_module(moduleWidth)
+        , m_height(height)
+        , m_quiet(quiet) {}
+    QSizeF size() const override {
+        return QSizeF(m_module * double(m_modules.size() + 2 * size_t(m_quiet)), m_height);
+    }
+    void paint(QPainter& p, QPointF at) const override {
+        // Drawn in page points on the 203 dpi grid, so a thermal head (and a
+        // page rendered at that resolution) sees whole dots, not grey edges.
+        QPointF origin;
+        if (auto* paged = dynamic_cast<QPagedPaintDevice*>(p.device()))
+            origin = paged->pageLayout().paintRect(QPageLayout::Point).topLeft();
+        const QTransform t = p.worldTransform();
+        const double scale = std::abs(t.m11()) > 0 ? std::abs(t.m11()) : 1.0;
+        const int dots = std::max(2, int(std::floor(m_module * scale / dotPoints + 0.01)));
+        const double module = dots * dotPoints;
+        const QPointF topLeft = t.map(at) + origin;
+        const QPointF slotEnd = t.map(at + QPointF(size().width(), 0)) + origin;
+        const double drawnWidth = module * double(m_modules.size() + 2 * size_t(m_quiet));
+        // Centred in its slot when the slot is wider than whole dots allow.
+        const double startX = topLeft.x() + std::max(0.0, (slotEnd.x() - topLeft.x() - drawnWidth) / 2);
+        double x = std::ceil(startX / dotPoints - 1e-6) * dotPoints + m_quiet * module;
+        const double height = m_height * scale;
+        p.save();
+        p.resetTransform();
+        p.translate(-origin);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (size_t i = 0; i < m_modules.size();) {
+            size_t run = i;
+            while (run < m_modules.size() && m_modules[run] == m_modules[i])
+                ++run;
+            if (m_modules[i]) p.drawRect(QRectF(x, topLeft.y(), module * double(run - i), height));
+            x += module * double(run - i);
+            i = run;
+        }
+        p.restore();
+    }
+
+private:
+    std::vector<bool> m_modules;
+    double m_module;
+    double m_height;
+    int m_quiet;
+};
+
 } // namespace
 
 Element text(const QString& line, double pointSize, bool bold) {
@@ -175,6 +260,23 @@ Element assetImage(const QString& assetPath, double width, double height) {
     return image(bytes, width, height);
 }
 
+Element spread(double width, Element left, Element right) {
+    return std::make_shared<Spread>(width, std::move(left), std::move(right));
+}
+
+Element rule(double width, double thickness) {
+    return std::make_shared<Rule>(width, thickness);
+}
+
+Element centred(double width, Element child) {
+    const double height = child ? child->size().height() : 0;
+    return box(width, height, std::move(child), 0);
+}
+
+Element bars(const std::vector<bool>& modules, double moduleWidth, double height, int quiet) {
+    return std::make_shared<Bars>(modules, moduleWidth, height, quiet);
+}
+
 QPageLayout a4Layout() {
     const double margin = 72.0 * 2.0 / 2.54; // 2 cm
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -185,22 +287,45 @@ QSizeF printableSize() {
     return a4Layout().paintRect(QPageLayout::Point).size();
 }
 
-QByteArray renderDocument(const Element& content) {
+double printableWidth(Paper paper) {
+    return isRoll(paper) ? mmToPoints(rollPrintableMm(paper)) : printableSize().width();
+}
+
+double fitScale(Paper paper, QSizeF s) {
+    const double width = printableWidth(paper);
+    double scale = s.width() > 0 ? width / s.width() : 1.0;
+    // A roll is as long as its content; a sheet is not.
+    if (!isRoll(paper) && s.height() > 0) scale = std::min(scale, printableSize().height() / s.height());
+    return std::min(1.0, scale);
+}
+
+QPageLayout pageLayout(Paper paper, QSizeF content) {
+    if (!isRoll(paper)) return a4Layout();
+    const double width = mmToPoints(rollWidthMm(paper));
+    const double side = (width - printableWidth(paper)) / 2;
+    const double top = mmToPoints(3);
+    // Room below the last line for the tear-off or the cutter.
+    const double bottom = mmToPoints(8);
+    const double height = top + content.height() * fitScale(paper, content) + bottom;
+    return QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF(side, top, side, bottom), QPageLayout::Point,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+QByteArray renderDocument(const Element& content, Paper paper) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
+        const QSizeF s = content ? content->size() : QSizeF();
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
-        writer.setPageLayout(a4Layout());
+        writer.setPageLayout(pageLayout(paper, s));
         writer.setCreator(QString()); // no document properties
         QPainter p(&writer);
         p.setRenderHint(QPainter::Antialiasing);
         if (content) {
-            const QSizeF area = printableSize();
-            const QSizeF s = content->size();
-            const double scale = std::min({1.0, s.width() > 0 ? area.width() / s.width() : 1.0,
-                                           s.height() > 0 ? area.height() / s.height() : 1.0});
+            const double scale = fitScale(paper, s);
             p.scale(scale, scale);
             content->paint(p, QPointF(0, 0));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Paper.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QSizeF>
@@ -37,13 +39,39 @@ Element image(const QByteArray& bytes, double width, double height);
 // A picture from a bundled asset path ("assets/Taash/01.png").
 Element assetImage(const QString& assetPath, double width, double height);
 
+// Two children on one line across the width: one at the left edge, the
+// other at the right.
+Element spread(double width, Element left, Element right);
+// A rule across the width.
+Element rule(double width, double thickness = 0.75);
+// A child centred across the given width.
+Element centred(double width, Element child);
+// A bar code: one entry per module, true for a bar, drawn with the given
+// module width and bar height, with `quiet` empty modules on either side.
+// Bars fall on whole dots of a 203 dpi head, never thinner than two dots,
+// however the page scales the content.
+Element bars(const std::vector<bool>& modules, double moduleWidth, double height, int quiet);
+
+// One dot of a 203 dpi thermal head, in points.
+constexpr double dotPoints = 72.0 / 203.0;
+inline double mmToPoints(double mm) {
+    return mm * 72.0 / 25.4;
+}
+
 // The printed page: A4 portrait, 2 cm margins on every side.
 QPageLayout a4Layout();
 // The printable area inside the margins, in points.
 QSizeF printableSize();
+// The printable width of the paper, in points.
+double printableWidth(Paper paper);
+// The page for content on the paper: A4 as above, or a roll as wide as the
+// roll and as long as the content.
+QPageLayout pageLayout(Paper paper, QSizeF content);
+// How much the page shrinks content to make it fit (1 when it fits).
+double fitScale(Paper paper, QSizeF content);
 
 // A one-page PDF document of content, placed at the top-left of the
 // printable area and scaled down to fit it when larger.
-QByteArray renderDocument(const Element& content);
+QByteArray renderDocument(const Element& content, Paper paper = Paper::A4);
 
 } // namespace vl::pdf

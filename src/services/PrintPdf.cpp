@@ -16,10 +16,11 @@ QString ticketFilePath(const QString& tempDir, const QDateTime& local, int micro
 }
 
 QCoro::Task<QString> printPdf(PrintService& printer, Notices& notices, const Clock& clock,
-                              pdf::Element content) {
+                              pdf::Element content, TicketWritten written) {
     QString path;
     try {
-        const QByteArray document = pdf::renderDocument(content);
+        const Paper paper = printer.paper();
+        const QByteArray document = pdf::renderDocument(content, paper);
         const QString dir = printer.temporaryDirectory();
         if (dir.isEmpty()) throw PrintError(QStringLiteral("No temporary directory"));
         const QDateTime local = clock.now().toLocalTime();
@@ -30,10 +31,11 @@ QCoro::Task<QString> printPdf(PrintService& printer, Notices& notices, const Clo
             if (printer.writeNewFile(candidate, document)) path = candidate;
         }
         if (path.isEmpty()) throw PrintError(QStringLiteral("No free ticket file name in %1").arg(dir));
+        if (written) written(path);
 
         PrintRequest request;
         request.jobName = path;
-        request.pageFormat = pdf::a4Layout();
+        request.pageFormat = pdf::pageLayout(paper, content ? content->size() : QSizeF());
         request.usePrinterSettings = true;
         request.dynamicLayout = true;
         PrintService* service = &printer;
@@ -47,8 +49,8 @@ QCoro::Task<QString> printPdf(PrintService& printer, Notices& notices, const Clo
     co_return path;
 }
 
-QCoro::Task<QString> printPdf(AppContext& ctx, pdf::Element content) {
-    return printPdf(ctx.printer, ctx.notices, ctx.clock, std::move(content));
+QCoro::Task<QString> printPdf(AppContext& ctx, pdf::Element content, TicketWritten written) {
+    return printPdf(ctx.printer, ctx.notices, ctx.clock, std::move(content), std::move(written));
 }
 
 } // namespace vl

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <functional>
 
 namespace vl {
 
@@ -27,12 +28,15 @@ constexpr bool ticketNamesKeepColons() {
 QString ticketFilePath(const QString& tempDir, const QDateTime& local, int micro,
                        bool colonsAllowed = ticketNamesKeepColons());
 
-// Saves content as a one-page A4 PDF in the temporary directory and hands
-// the file to the print dialog. Failures end here: one console line and an
-// "Error" notice. Completes when the dialog is done. Yields the file's path
-// (empty when nothing was written).
+// Called once the ticket file is written, before the dialog opens.
+using TicketWritten = std::function<void(const QString& path)>;
+
+// Saves content as a one-page PDF on the printer's paper in the temporary
+// directory and hands the file to the print dialog. Failures end here: one
+// console line and an "Error" notice. Completes when the dialog is done.
+// Yields the file's path (empty when nothing was written).
 QCoro::Task<QString> printPdf(PrintService& printer, Notices& notices, const Clock& clock,
-                              pdf::Element content);
-QCoro::Task<QString> printPdf(AppContext& ctx, pdf::Element content);
+                              pdf::Element content, TicketWritten written = {});
+QCoro::Task<QString> printPdf(AppContext& ctx, pdf::Element content, TicketWritten written = {});
 
 } // namespace vl

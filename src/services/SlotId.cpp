@@ -15,4 +15,17 @@ QString generateUniqueId(const Clock& clock, int suffix) {
            QString::number(suffix);
 }
 
+QString slotClosingTime(const QString& slotId) {
+    bool hourOk = false;
+    bool slotOk = false;
+    const int hour = slotId.mid(8, 2).toInt(&hourOk);
+    const int slot = slotId.mid(10, 2).toInt(&slotOk);
+    if (slotId.size() != 13 || !hourOk || !slotOk || hour < 0 || hour > 23 || slot < 1 || slot > 12)
+        return {};
+    const int minutes = (hour * 60 + slot * 5) % (24 * 60);
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace vl

@@ -10,4 +10,8 @@ class Clock;
 // the game digit: yyyyMMdd, hour, slot 01..12, suffix (0 numbers, 1 cards).
 QString generateUniqueId(const Clock& clock, int suffix);
 
+// "HH:mm" at which the slot of a slot id closes ("2025030710010" closes at
+// 10:05, slot 12 of 23 h at 00:00); empty when it is no slot id.
+QString slotClosingTime(const QString& slotId);
+
 } // namespace vl

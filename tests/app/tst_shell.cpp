@@ -93,12 +93,46 @@ private slots:
                 QVERIFY(!r.output.contains(u'\n'));
             else
                 QVERIFY(r.output.contains(QStringLiteral("--server")) &&
-                        r.output.contains(QStringLiteral("--window")));
+                        r.output.contains(QStringLiteral("--window")) &&
+                        r.output.contains(QStringLiteral("--paper")));
             return;
         }
         QVERIFY(r.options);
         QCOMPARE(r.options->baseUrl.toString(), url);
         QCOMPARE(r.options->windowSize.value_or(QSize()), window);
+    }
+
+    void paperOption_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("exitCode"); // -1: runs
+        QTest::addColumn<vl::Paper>("paper");
+        QTest::newRow("default") << QStringList{} << "" << -1 << vl::Paper::A4;
+        QTest::newRow("setting") << QStringList{} << "58mm" << -1 << vl::Paper::Roll58;
+        QTest::newRow("option beats setting")
+            << QStringList{"--paper", "80mm"} << "58mm" << -1 << vl::Paper::Roll80;
+        QTest::newRow("a4 option") << QStringList{"--paper", "a4"} << "80mm" << -1 << vl::Paper::A4;
+        QTest::newRow("bad option") << QStringList{"--paper", "letter"} << "" << 2 << vl::Paper::A4;
+        QTest::newRow("bad setting") << QStringList{} << "80" << 2 << vl::Paper::A4;
+        QTest::newRow("bad option, good setting")
+            << QStringList{"--paper", "A4"} << "a4" << 2 << vl::Paper::A4;
+    }
+    // A bad paper is refused in one line that names the papers there are.
+    void paperOption() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, setting);
+        QFETCH(int, exitCode);
+        QFETCH(vl::Paper, paper);
+        const auto r = vl::parseCommandLine(QStringList{"velvet-lantern"} + args, {}, {}, setting);
+        if (exitCode >= 0) {
+            QVERIFY(!r.options);
+            QCOMPARE(r.exitCode, exitCode);
+            QVERIFY(!r.output.contains(u'\n'));
+            QVERIFY2(r.output.contains(QStringLiteral("a4, 80mm, 58mm")), qPrintable(r.output));
+            return;
+        }
+        QVERIFY(r.options);
+        QCOMPARE(r.options->paper, paper);
     }
 
     void startupProbesOnceAndShowsTheLoginScreen() {

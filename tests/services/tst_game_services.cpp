@@ -4,8 +4,10 @@
 #include "platform/Clock.h"
 #include "services/BetToken.h"
 #include "services/CountdownController.h"
+#include "services/CsvExport.h"
 #include "services/SlotId.h"
 #include "services/TakeBlinkController.h"
+#include "services/TicketBarcode.h"
 
 #include <QSet>
 #include <QTest>
@@ -36,18 +38,77 @@ private slots:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<int>("suffix");
         QTest::addColumn<QString>("id");
-        QTest::newRow("new year midnight") << at(0, 0, 0) << 0 << "2025010100010";
-        QTest::newRow("last second of slot 11") << at(12, 54, 59) << 0 << "2025010112110";
-        QTest::newRow("first second of slot 12") << at(12, 55, 0) << 0 << "2025010112120";
-        QTest::newRow("morning") << at(9, 3, 27, 0, QDate(2024, 3, 7)) << 0 << "2024030709010";
-        QTest::newRow("cards late") << at(23, 58, 0, 999, QDate(2024, 3, 7)) << 1 << "2024030723121";
+        QTest::addColumn<QString>("closes");
+        QTest::newRow("new year midnight") << at(0, 0, 0) << 0 << "2025010100010"
+                                           << "00:05";
+        QTest::newRow("last second of slot 11") << at(12, 54, 59) << 0 << "2025010112110"
+                                                << "12:55";
+        QTest::newRow("first second of slot 12") << at(12, 55, 0) << 0 << "2025010112120"
+                                                 << "13:00";
+        QTest::newRow("morning") << at(9, 3, 27, 0, QDate(2024, 3, 7)) << 0 << "2024030709010"
+                                 << "09:05";
+        QTest::newRow("cards late") << at(23, 58, 0, 999, QDate(2024, 3, 7)) << 1 << "2024030723121"
+                                    << "00:00";
     }
     void slotIds() {
         QFETCH(QDateTime, now);
         QFETCH(int, suffix);
         QFETCH(QString, id);
+        QFETCH(QString, closes);
         FixedClock clock(now);
         QCOMPARE(generateUniqueId(clock, suffix), id);
+        QCOMPARE(slotClosingTime(id), closes);
+    }
+
+    void noSlotNoClosingTime() {
+        for (const char* id :
+             {"", "20250101", "2025010124010", "2025010112130", "20250101120x0", "20250101121001"})
+            QCOMPARE(slotClosingTime(QString::fromLatin1(id)), QString());
+    }
+
+    void ticketCodes_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<Game>("game");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("number ticket") << "0731554" << true << Game::Zozuv100 << "731554";
+        QTest::newRow("card ticket") << "1000042" << true << Game::DuzirOviri << "000042";
+        QTest::newRow("unknown game") << "2731554" << false << Game::Zozuv100 << "";
+        QTest::newRow("token alone") << "731554" << false << Game::Zozuv100 << "";
+        QTest::newRow("one digit more") << "07315540" << false << Game::Zozuv100 << "";
+        QTest::newRow("letters") << "07315a4" << false << Game::Zozuv100 << "";
+        QTest::newRow("other digits")
+            << QString::fromUtf8("0\u0667\u0663\u0661\u0665\u0665\u0664") << false << Game::Zozuv100 << "";
+    }
+    // What a scan reads back is what the ticket's bar code carries.
+    void ticketCodes() {
+        QFETCH(QString, code);
+        QFETCH(bool, read);
+        QFETCH(Game, game);
+        QFETCH(QString, token);
+        const auto ticket = readTicketCode(code);
+        QCOMPARE(bool(ticket), read);
+        if (!read) return;
+        QCOMPARE(*ticket, (ScannedTicket{game, token}));
+        QCOMPARE(ticketCode(game, token), code);
+        QVERIFY(!code128Modules(code).empty());
+    }
+
+    // Outside text (an agent's name, a date) never makes a path of the
+    // offered file name.
+    void csvFileNames_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("report") << QStringList{"winning-report", "zozuv-100", "07 Mar 2025"}
+                                << "winning-report_zozuv-100_07-Mar-2025.csv";
+        QTest::newRow("folders") << QStringList{"token-report", "../../etc/passwd", "a\\b"}
+                                 << "token-report_etcpasswd_ab.csv";
+        QTest::newRow("hidden") << QStringList{"..."} << "report.csv";
+    }
+    void csvFileNames() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, name);
+        QCOMPARE(csvFileName(words), name);
     }
 
     void decimalOf128Bits_data() {

@@ -11,6 +11,7 @@
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -87,6 +88,18 @@ public:
     };
 
     QString temporaryDirectory() const override { return tempDir.isNull() ? m_dir.path() : tempDir; }
+    // The app's data folder (the reprint store): private unless told.
+    QString dataDirectory() const override {
+        if (!dataDir.isNull()) return dataDir;
+        QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+        return m_dir.path() + QStringLiteral("/data");
+    }
+    // The save dialog answers saveAs (empty: dismissed) and records what it offered.
+    QCoro::Task<QString> chooseSaveFile(QString suggestedName) override {
+        offeredNames << suggestedName;
+        QString answer = saveAs; // the task's return moves from what it is given
+        co_return answer;
+    }
     QCoro::Task<bool> print(vl::PrintRequest r) override {
         Request rec{r.jobName, r.pageFormat, r.usePrinterSettings, r.dynamicLayout, {}, {}};
         rec.document = r.document(r.pageFormat);
@@ -99,6 +112,9 @@ public:
     }
 
     QString tempDir; // null: a private directory
+    QString dataDir; // null: a folder in the private directory
+    QString saveAs;
+    QStringList offeredNames;
     Outcome outcome = Printed;
     QString failure = QStringLiteral("The printer stopped");
     QList<Request> requests;

@@ -3,6 +3,7 @@
 #include "SceneKit.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/DorevOduvi.h"
+#include "platform/Paper.h"
 #include "ui/DigitalClock.h"
 
 #include <QAbstractButton>
@@ -53,10 +54,30 @@ void stakes(vl::DorevOduvi* s) {
     stake(s, 0.65, 0.33, 0.8); // 500 on DIAMOND 11
 }
 
+// The placed bet printed on the paper; the page is the picture.
+Scene ticketOn(vl::Paper paper) {
+    return {QStringLiteral("duzir-ticket-") + vl::paperName(paper),
+            [paper](SceneKit& k) {
+                auto* s = openBoard(k);
+                k.client.printer->setPaper(paper);
+                k.server.onJson("/agent/placeBet",
+                                R"({"status":true,"agent":)" + vltest::agentJson("VL00101058", 19765) + "}");
+                stakes(s);
+                s->tapBoard(0.1, 0.84);
+                k.waitFor([s] { return !s->ticketToken().isEmpty(); });
+                s->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
+                k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
+            },
+            true};
+}
+
 } // namespace
 
 std::vector<Scene> duzirScenes() {
     return {
+        ticketOn(vl::Paper::A4),
+        ticketOn(vl::Paper::Roll80),
+        ticketOn(vl::Paper::Roll58),
         {QStringLiteral("duzir-board"),
          [](SceneKit& k) {
              auto* s = openBoard(k, 25430, 0);

@@ -1,6 +1,7 @@
 #include "SceneKit.h"
 #include "app/Navigator.h"
 #include "menu/Menu.h"
+#include "platform/Paper.h"
 #include "reports/AgentTokenReport.h"
 #include "reports/TokenIdScreen.h"
 #include "reports/WinningReport.h"
@@ -169,16 +170,20 @@ std::vector<Scene> reportScenes() {
     };
     // The printed pages of the three screens that print.
     for (const char* name : {"report-derir-tokenid", "report-patta-tokenid", "report-derir-tokens"}) {
-        const Scene& screen = *std::find_if(
+        const Scene screen = *std::find_if(
             scenes.begin(), scenes.end(), [name](const Scene& sc) { return sc.name == QLatin1String(name); });
-        scenes.push_back(
-            {screen.name + QStringLiteral("-print"),
-             [setup = screen.setup](SceneKit& k) {
-                 setup(k);
-                 k.app.navigator().topWidget()->findChild<QPushButton*>(QStringLiteral("print"))->click();
-                 k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
-             },
-             true});
+        for (vl::Paper paper : {vl::Paper::A4, vl::Paper::Roll80}) {
+            const QString suffix = paper == vl::Paper::A4 ? QString() : u'-' + vl::paperName(paper);
+            scenes.push_back(
+                {screen.name + QStringLiteral("-print") + suffix,
+                 [setup = screen.setup, paper](SceneKit& k) {
+                     setup(k);
+                     k.client.printer->setPaper(paper);
+                     k.app.navigator().topWidget()->findChild<QPushButton*>(QStringLiteral("print"))->click();
+                     k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
+                 },
+                 true});
+        }
     }
     return scenes;
 }

@@ -3,6 +3,7 @@
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
 #include "derir100/Vavaz100UR.h"
+#include "platform/Paper.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -53,10 +54,38 @@ void stake(vl::Vavaz100UR* game) {
     }
 }
 
+// The placed bet printed on the paper (printed again for a copy); the page
+// is the picture.
+Scene ticketOn(vl::Paper paper, bool copy = false) {
+    return {QStringLiteral("zozuv100-ticket-") + vl::paperName(paper) +
+                (copy ? QStringLiteral("-copy") : QString()),
+            [paper, copy](SceneKit& k) {
+                auto* game = openGame(k);
+                k.client.printer->setPaper(paper);
+                const std::string agent = vltest::agentJson("VL00101058", 124000);
+                k.server.onJson("/agent/placeBet", R"({"status":true,"agent":)" + agent + "}");
+                stake(game);
+                game->findChild<QAbstractButton*>(QStringLiteral("betOk"))->click();
+                k.waitFor([game] { return !game->state().ticketToken().isEmpty(); });
+                game->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
+                k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
+                if (copy) {
+                    game->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
+                    k.waitFor([&k] { return k.client.printer->requests.size() > 1; });
+                }
+            },
+            true};
+}
+
 } // namespace
 
 std::vector<Scene> zozuvScenes() {
     return {
+        ticketOn(vl::Paper::A4),
+        ticketOn(vl::Paper::Roll80),
+        ticketOn(vl::Paper::Roll58),
+        ticketOn(vl::Paper::A4, true),
+        ticketOn(vl::Paper::Roll58, true),
         {QStringLiteral("zozuv100-stakes"),
          [](SceneKit& k) {
              auto* game = openGame(k, 125430.5, 7.6);

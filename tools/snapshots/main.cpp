@@ -80,9 +80,14 @@ int main(int argc, char* argv[]) {
                     std::fprintf(stderr, "%s printed nothing\n", qPrintable(scene.name));
                     return 1;
                 }
-                // A4 at the window's height, so both sizes are looked at.
                 vltest::PdfReader page(kit.client.printer->requests.last().document);
-                picture = page.render(QSize(size.height() * 210 / 297, size.height()));
+                if (page.pageSize.width() < 300) {
+                    // A roll as a 203 dpi receipt printer's head lays it down.
+                    picture = page.render((page.pageSize * 203.0 / 72.0).toSize());
+                } else {
+                    // A4 at the window's height, so both sizes are looked at.
+                    picture = page.render(QSize(size.height() * 210 / 297, size.height()));
+                }
             }
             if (!picture.save(path)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
