@@ -91,3 +91,14 @@ function(vl_apply_pch)
     endif()
   endforeach()
 endfunction()
+
+# lld links the ~90 test executables about three times as fast as the
+# default linker (one test with debug info: 5.6 s against 1.7 s).
+option(VL_FAST_LINKER "link with lld when the compiler accepts it" ON)
+if(VL_FAST_LINKER AND NOT MSVC)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" VL_HAS_LLD)
+  if(VL_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
