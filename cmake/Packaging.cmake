@@ -13,8 +13,7 @@ set(VL_PKG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(CPACK_PACKAGE_NAME velvet-lantern)
 set(CPACK_PACKAGE_VENDOR "Velvet Lantern")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Counter terminal for timed-draw betting")
-set(CPACK_PACKAGE_CONTACT "Velvet Lantern packaging <packages@velvet-lantern.org>")
+set(CPACK_PACKAGE_CONTACT "Velvet Lantern packaging <packages@velvet-lantern.invalid>")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -40,8 +39,8 @@ function(vl_install_man target component description)
     set(ENV{QT_QPA_PLATFORM} offscreen)
     execute_process(
       COMMAND \"${VL_HELP2MAN}\" --no-info --no-discard-stderr --section=1
-              --version-string=${PROJECT_VERSION} --name=\"${description}\"
-              --output=\"${man}\" \"$<TARGET_FILE:${target}>\"
+              --version-string=${PROJECT_VERSION} --name \"${description}\"
+              --output \"${man}\" \"$<TARGET_FILE:${target}>\"
       COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND \"${VL_GZIP}\" -9nf \"${man}\" COMMAND_ERROR_IS_FATAL ANY)"
     COMPONENT ${component})
@@ -95,23 +94,24 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# The first line of each description is the synopsis.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME velvet-lantern)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION misc)
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION "counter terminal for timed-draw betting
- The full-window desktop client of a timed-draw betting operator: agents log
- in, sell tickets in two five-minute-draw games, take their winnings, move
- points between agents and look up tickets and reports. It talks HTTP/JSON to
- a betting server such as velvet-lantern-server.")
+The full-window desktop client of a timed-draw betting operator: agents log
+in, sell tickets in two five-minute-draw games, take their winnings, move
+points between agents and look up tickets and reports. It talks HTTP/JSON to
+a betting server such as velvet-lantern-server.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME velvet-lantern-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     "${VL_PKG_DIR}/linux/server-control/conffiles;${VL_PKG_DIR}/linux/server-control/postinst;${VL_PKG_DIR}/linux/server-control/prerm;${VL_PKG_DIR}/linux/server-control/postrm")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "reference betting server for Velvet Lantern
- The betting server the Velvet Lantern counter terminals talk to, with its
- database in SQLite (or PostgreSQL). It runs as the systemd service
- velvet-lantern-server under its own system user, keeps its database in
- /var/lib/velvet-lantern and listens on 127.0.0.1:8080 unless
- /etc/default/velvet-lantern-server says otherwise.")
+The betting server the Velvet Lantern counter terminals talk to, with its
+database in SQLite (or PostgreSQL). It runs as the systemd service
+velvet-lantern-server under its own system user, keeps its database in
+/var/lib/velvet-lantern and listens on 127.0.0.1:8080 unless
+/etc/default/velvet-lantern-server says otherwise.")
 
 include(CPack)

@@ -13,6 +13,7 @@ qt_generate_deploy_app_script(TARGET velvet-lantern FILENAME_VARIABLE vl_deploy_
 install(SCRIPT ${vl_deploy_script} COMPONENT client)
 
 set(CPACK_GENERATOR NSIS)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Counter terminal for timed-draw betting")
 set(CPACK_COMPONENTS_ALL client)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Velvet Lantern")
 set(CPACK_PACKAGE_EXECUTABLES velvet-lantern "Velvet Lantern")
