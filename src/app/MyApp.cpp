@@ -9,6 +9,7 @@
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
 #include "ui/NoticeBanner.h"
+#include "ui/ReachBanner.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -52,6 +53,9 @@ MyApp::MyApp(Options o, QWidget* parent)
         AppContext{m_registry, *m_server, *m_nav, *m_clock, *m_sounds, *m_printer, *m_notices, m_agent});
     m_lifecycle = std::make_unique<Lifecycle>(*m_ctx);
     m_notice = new NoticeBanner(*m_notices, *m_clock, this);
+    // Said once, across the top, until the server answers again.
+    m_reach = new ReachBanner(m_server->unreachable, this);
+    m_server->probeWhileUnreachable(*m_clock);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationSuspended || s == Qt::ApplicationHidden)
