@@ -47,12 +47,15 @@ void BusySign::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(0xff, 0xd8, 0x6a), 2));
     p.setBrush(QColor(0, 0, 0, 120));
     p.drawRoundedRect(r, 6, 6);
-    // Waiting: three dots at the centre.
+    // Waiting: three dots at the right end, clear of the button's word; a
+    // short button has no room beside its word and only looks held down.
+    if (r.width() < 4 * r.height()) return;
     const double d = std::max(3.0, std::min(r.width(), r.height()) * 0.16);
+    const double right = r.right() - std::max(d, r.height() * 0.3);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    for (int i = -1; i <= 1; ++i)
-        p.drawEllipse(QPointF(r.center().x() + i * d * 1.8, r.center().y()), d / 2, d / 2);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(right - (2 - i) * d * 1.8, r.center().y()), d / 2, d / 2);
 }
 
 } // namespace vl

@@ -32,7 +32,8 @@ QString ReachBanner::text() const {
 void ReachBanner::place() {
     const QWidget* window = parentWidget();
     const Fractions f(window->size());
-    setGeometry(0, 0, window->width(), std::max(24, f.y(0.04)));
+    // Thin: the figures under the top edge stay in sight.
+    setGeometry(0, 0, window->width(), std::max(20, f.y(0.03)));
 }
 
 bool ReachBanner::eventFilter(QObject* watched, QEvent* event) {
@@ -50,8 +51,8 @@ void ReachBanner::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, height() - 2, width(), 2), QColor(0xff, 0xd8, 0x6a));
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::white);
-    const QRect box = rect().adjusted(12, 2, -12, -4);
-    const QFont font = Fractions::pixelFont(std::max(12, height() * 11 / 20));
+    const QRect box = rect().adjusted(12, 1, -12, -3);
+    const QFont font = Fractions::pixelFont(std::max(12, height() * 3 / 5));
     fittext::draw(p, box, Qt::AlignCenter, text(), font, 1);
 }
 
