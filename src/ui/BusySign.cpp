@@ -49,7 +49,7 @@ void BusySign::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 6, 6);
     // Waiting: three dots at the right end, clear of the button's word; a
     // short button has no room beside its word and only looks held down.
-    if (r.width() < 4 * r.height()) return;
+    if (r.width() < 4.8 * r.height()) return;
     const double d = std::max(3.0, std::min(r.width(), r.height()) * 0.16);
     const double right = r.right() - std::max(d, r.height() * 0.3);
     p.setPen(Qt::NoPen);
