@@ -59,8 +59,8 @@ std::vector<Scene> menuScenes() {
         {QStringLiteral("menu-receiving"),
          [](SceneKit& k) {
              k.server.onJson("/getAllTransferables", sixTransfers());
-             k.server.on("/deleteTransferable",
-                         vltest::Reply{200, R"({"deletedTransferables":[]})", std::chrono::milliseconds(1500)});
+             k.server.on("/deleteTransferable", vltest::Reply{200, R"({"deletedTransferables":[]})",
+                                                              std::chrono::milliseconds(1500)});
              k.loginAs(vltest::agentJson("VL00101058", 125430.5));
              auto* in = k.app.registry().find<vl::RecievableController>();
              k.waitFor([&] { return in->transferList.get().size() == 6; });
