@@ -10,6 +10,7 @@
 #include "platform/ServerClient.h"
 #include "platform/SoundPlayer.h"
 #include "ui/NoticeBanner.h"
+#include "ui/ReachBanner.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -55,6 +56,9 @@ MyApp::MyApp(Options o, QWidget* parent)
     m_notice = new NoticeBanner(*m_notices, *m_clock, this);
     m_printer->setPaper(o.paper);
     m_scanner = new ScannerWedge(*m_ctx, *m_nav, this, this);
+    // Said once, across the top, until the server answers again.
+    m_reach = new ReachBanner(m_server->unreachable, this);
+    m_server->probeWhileUnreachable(*m_clock);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationSuspended || s == Qt::ApplicationHidden)

@@ -19,6 +19,7 @@ class SoundPlayerFactory;
 class PrintService;
 class Notices;
 class NoticeBanner;
+class ReachBanner;
 class ScannerWedge;
 
 // The root window: owns the process-wide services, the navigator and the
@@ -44,6 +45,7 @@ public:
     AgentSession& agent() { return m_agent; }
     ServerClient& server() { return *m_server; }
     NoticeBanner& notice() { return *m_notice; }
+    ReachBanner& reachBanner() { return *m_reach; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
     ScannerWedge& scanner() { return *m_scanner; }
 
@@ -62,6 +64,7 @@ private:
     std::shared_ptr<PrintService> m_printer;
     Notices* m_notices;
     NoticeBanner* m_notice;
+    ReachBanner* m_reach;
     ServerClient* m_server;
     Navigator* m_nav;
     std::unique_ptr<AppContext> m_ctx;

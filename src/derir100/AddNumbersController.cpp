@@ -119,10 +119,7 @@ AddNumbersController::MakerRun AddNumbersController::calculateCombineMaker(const
 
 void AddNumbersController::timeIntervalEnded() {
     console(QStringLiteral("Calling automatic winner selection"));
-    if (m_results) {
-        m_results->getWinnerAmount();
-        m_results->getLastWinners();
-    }
+    if (m_results) m_results->slotEnded();
     if (m_session) m_session->checkToken();
 }
 

@@ -28,6 +28,8 @@ NumberScreenState::NumberScreenState(AppContext& ctx, QObject* parent)
              {[this](const QString& text) { showSuccessMessage(text); }, [this] { m_slip->clear(false); }},
              this) {
     connect(m_clockTimer, &Ticker::timeout, this, [this] { audio().clock(); });
+    // A take says that it waits, like a placement.
+    showOnMessageLine(m_session->taking, this, messageText, messageShown);
 }
 
 NumberScreenState::~NumberScreenState() = default;

@@ -15,6 +15,8 @@
 #include "services/TicketStore.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
+#include "ui/BusySign.h"
+#include "ui/FitText.h"
 #include "ui/Fractions.h"
 #include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
@@ -124,6 +126,8 @@ Vavaz100UR::Vavaz100UR(AppContext& ctx, QWidget* parent)
         this, [this] { closingChanged(); }, slip.isClosing);
     watch(
         this, [this] { showMakerDialog(); }, s.showMakerDialog);
+    BusySign::over(m_betOk, s.placing());
+    BusySign::over(m_take, s.session().taking.out);
 
     layoutParts();
     m_state->opened();
@@ -253,11 +257,20 @@ QRect Vavaz100UR::figureRect(Figure figure) const {
     case PointsTotal:
         return QRect(f.x(0.02), f.H() - f.y(0.013) - f.x(0.013) * 3 / 2, f.x(0.14), f.x(0.013) * 3 / 2);
     case Message:
-        return QRect(f.x(0.45), f.H() - f.y(0.01) - f.x(0.012) * 2, f.x(0.45), f.x(0.012) * 2);
+        return messageBox();
     case FigureCount:
         break;
     }
     return {};
+}
+
+QRect Vavaz100UR::messageBox() const {
+    // Inside the box painted on the board's bottom strip.
+    return Fractions(size()).rect(0.446, 0.957, 0.453, 0.033);
+}
+
+QFont Vavaz100UR::messageFont() const {
+    return Fractions(size()).boldFont(0.012);
 }
 
 void Vavaz100UR::paintEvent(QPaintEvent* e) {
@@ -357,8 +370,8 @@ void Vavaz100UR::paintFigure(QPainter& p, Figure figure) {
     case Message:
         if (!m_state->messageShown.get()) break;
         p.setPen(Qt::white);
-        p.setFont(f.boldFont(0.012));
-        p.drawText(figureRect(Message), Qt::AlignLeft | Qt::AlignBottom, m_state->messageText.get());
+        fittext::draw(p, messageBox(), Qt::AlignLeft | Qt::AlignVCenter, m_state->messageText.get(),
+                      messageFont());
         break;
     case FigureCount:
         break;

@@ -40,6 +40,10 @@ public:
     // Texts of the figures as painted.
     QString countdownText() const;
     QStringList lastWinnerTexts() const;
+    // The message line's box, the one painted on the board; the text is
+    // fitted inside it.
+    QRect messageBox() const;
+    QFont messageFont() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -45,8 +45,7 @@ void AddDuzirOviriCardsController::emptySlip() {
 
 void AddDuzirOviriCardsController::timeIntervalEnded() {
     console(QStringLiteral("Calling automatic winner selection lucky"));
-    m_results->getWinnerAmount();
-    m_results->getLastWinners();
+    m_results->slotEnded();
     m_session->checkToken();
 }
 

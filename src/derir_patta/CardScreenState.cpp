@@ -24,6 +24,8 @@ CardScreenState::CardScreenState(AppContext& ctx, QObject* parent)
     , m_flow(ctx, betRules(),
              {[this](const QString& text) { showSuccessMessage(text); }, [this] { m_cards->clear(false); }},
              this) {
+    // A take says that it waits, like a placement.
+    showOnMessageLine(m_session->taking, this, messageText, messageShown);
 }
 
 CardScreenState::~CardScreenState() = default;

@@ -18,8 +18,10 @@
 #include "session/LoginController.h"
 #include "ui/AnalogClock.h"
 #include "ui/Bindings.h"
+#include "ui/BusySign.h"
 #include "ui/Date.h"
 #include "ui/DigitalClock.h"
+#include "ui/FitText.h"
 #include "ui/Fractions.h"
 #include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
@@ -77,6 +79,8 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_exit->setObjectName(QStringLiteral("exit"));
     m_message->hide();
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     CardScreenState& st = *m_state;
     connect(m_close, &QAbstractButton::clicked, this, [&st] { st.closeScreen(); });
@@ -94,6 +98,10 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     // These touch one part each.
     watch(
         this, [this] { placeMessage(); }, st.messageText, st.messageShown);
+    // Bet OK is painted on the board; its sign is placed with the layout.
+    m_betOkBusy = new BusySign(this, st.placing());
+    m_betOkBusy->setObjectName(QStringLiteral("betOkBusy"));
+    BusySign::over(m_take, st.session().taking.out);
     watch(
         this, [this] { update(Fractions(size()).rect(0.5, 0.12, 0.07, 0.77)); }, st.selectedCoin);
 
@@ -206,12 +214,20 @@ void DorevOduvi::showSuccessMessage(const QString& text) {
     m_state->showSuccessMessage(text);
 }
 
+QRect DorevOduvi::messageBox() const {
+    return Fractions(size()).rect(0.45, 0.94, 0.21, 0.046);
+}
+
 void DorevOduvi::placeMessage() {
-    if (!m_state->messageShown.get()) return;
-    const Fractions f(size());
-    m_message->setText(m_state->messageText.get());
-    m_message->adjustSize();
-    m_message->move(f.x(0.45), f.H() - f.y(0.024) - m_message->height());
+    if (!m_state->messageShown.get()) {
+        m_message->hide();
+        return;
+    }
+    const QRect box = messageBox();
+    const QString text = m_state->messageText.get();
+    m_message->setText(text);
+    m_message->setFont(fittext::fitted(text, Fractions(size()).boldFont(0.015), box.size()));
+    m_message->setGeometry(box);
     m_message->show();
     m_message->raise();
 }
@@ -244,7 +260,7 @@ void DorevOduvi::layoutParts() {
         l->setFont(figures);
         l->adjustSize();
     }
-    m_message->setFont(f.boldFont(0.015));
+    if (m_betOkBusy) m_betOkBusy->setGeometry(f.rect(0.08, 0.82, 0.06, 0.04));
     m_close->setGeometry(f.fromLeftBottom(0.02, 0.22, 0.1, 0.07));
     m_cancel->setGeometry(f.rect(0.6, 0.133, 0.1, 0.07));
     m_exit->setGeometry(f.fromRightBottom(0, 0, 0.13, 0.07));

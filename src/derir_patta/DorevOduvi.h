@@ -35,6 +35,9 @@ public:
     bool placing() const;
     QString ticketToken() const;
     PlayAndLoadAnimation* animation() const { return m_animation; }
+    // The message line's box, the one painted on the board; the text is
+    // fitted inside it.
+    QRect messageBox() const;
 
     // A tap on the board at window fractions (fx, fy).
     void tapBoard(double fx, double fy);
@@ -76,6 +79,7 @@ private:
     QLabel* m_winnings;
     QLabel* m_total;
     QLabel* m_message;
+    QWidget* m_betOkBusy = nullptr;
     ImageButton* m_close;
     ImageButton* m_cancel;
     ImageButton* m_exit;

@@ -13,6 +13,7 @@
 #include "reports/TokenIDReport.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
+#include "ui/BusySign.h"
 #include "ui/Fractions.h"
 #include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
@@ -88,10 +89,18 @@ Menu::Menu(AppContext& ctx, ScreenNavigation& nav, QWidget* parent)
     };
     watch(this, refresh, m_session->currentAgent);
     auto showStatus = [this] {
-        m_status->setText(m_incoming->statusMessage.get());
+        // While a receive, reject or withdraw waits, the line says so.
+        const PendingCall* out = m_incoming->settling.out.get()   ? &m_incoming->settling
+                                 : m_outgoing->settling.out.get() ? &m_outgoing->settling
+                                                                  : nullptr;
+        m_status->setText(out ? out->text.get() : m_incoming->statusMessage.get());
         layoutParts();
     };
-    watch(this, showStatus, m_incoming->statusMessage);
+    watch(this, showStatus, m_incoming->statusMessage, m_incoming->settling.out, m_incoming->settling.text,
+          m_outgoing->settling.out, m_outgoing->settling.text);
+    BusySign::over(m_receive, m_incoming->settling.out);
+    BusySign::over(m_rejectIncoming, m_incoming->settling.out);
+    BusySign::over(m_withdrawOutgoing, m_outgoing->settling.out);
     refresh();
     showStatus();
 

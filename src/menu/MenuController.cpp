@@ -11,6 +11,7 @@ namespace vl {
 
 MenuController::MenuController(AppContext& ctx, QObject* parent)
     : Controller(parent)
+    , transferring(ctx.clock)
     , m_ctx(ctx)
     , m_session(ctx.registry.find<LoginController>())
     , m_outgoing(ctx.registry.put(std::make_unique<TransferableController>(ctx))) {
@@ -37,8 +38,10 @@ QCoro::Task<> MenuController::transferPoints(QString account, qint64 amount) {
     body["status"] = "transfered";
     const QString path = QStringLiteral("/addTransferable");
     const CallHeaders headers{false, agent.token};
+    if (transferring.out.get()) co_return;
+    const PendingScope pending(transferring, transferringText());
     try {
-        const HttpResult r = co_await m_ctx.server.post(path, body, headers);
+        const HttpResult r = co_await m_ctx.server.postOnce(path, body, headers);
         if (!self) co_return;
         const Json& answer = r.json();
         const bool accepted = json::requireBool(answer, "status");

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/Controller.h"
 #include "platform/Observable.h"
+#include "services/PendingCall.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -20,6 +21,9 @@ public:
     explicit MenuController(AppContext& ctx, QObject* parent = nullptr);
 
     Observable<QString> transferMessage;
+    // A transfer waits for its answer; the answer line says so meanwhile.
+    PendingCall transferring;
+    static QString transferringText() { return QStringLiteral("Transferring points…"); }
 
     void refreshData();
     QCoro::Task<> transferPoints(QString account, qint64 amount);

@@ -6,6 +6,7 @@
 #include "core/Navigation.h"
 #include "session/LoginController.h"
 #include "ui/Bindings.h"
+#include "ui/BusySign.h"
 #include "ui/Fractions.h"
 
 #include <QGridLayout>
@@ -123,12 +124,15 @@ PointsTransferWidget::PointsTransferWidget(AppContext& ctx, QSize window, QWidge
     bindText(m_pin, m_form->pin);
     bindText(m_amount, m_form->amountText);
     auto showAnswer = [this] {
-        m_answer->setText(QStringLiteral("RESPONSE  ") + m_menu->transferMessage.get());
+        const PendingCall& out = m_menu->transferring;
+        m_answer->setText(QStringLiteral("RESPONSE  ") +
+                          (out.out.get() ? out.text.get() : m_menu->transferMessage.get()));
     };
-    watch(this, showAnswer, m_menu->transferMessage);
+    watch(this, showAnswer, m_menu->transferMessage, m_menu->transferring.out, m_menu->transferring.text);
     showAnswer();
     watch(
         this, [this] { m_transfer->setEnabled(!m_form->sending.get()); }, m_form->sending);
+    BusySign::over(m_transfer, m_form->sending);
 
     // Ready to type once shown (the navigator focuses the dialog first).
     QTimer::singleShot(0, m_account, [this] { m_account->setFocus(); });

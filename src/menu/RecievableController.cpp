@@ -38,8 +38,10 @@ QCoro::Task<> RecievableController::recievePoints() {
     const LoginModel agent = m_session->currentAgent.get();
     const OrderedJson body = deleteBody(0);
     const CallHeaders headers = authorized(agent);
+    if (settling.out.get()) co_return;
+    const PendingScope pending(settling, settlingText());
     try {
-        const HttpResult r = co_await m_ctx.server.post(deletePath, body, headers);
+        const HttpResult r = co_await m_ctx.server.postOnce(deletePath, body, headers);
         if (!self) co_return;
         if (!r.ok()) {
             console(QStringLiteral("Transfers not received (HTTP %1)").arg(r.status));

@@ -15,6 +15,7 @@ const QString listPath = QStringLiteral("/getAllTransferables");
 
 TransferListController::TransferListController(AppContext& ctx, const char* ownerKey, QObject* parent)
     : Controller(parent)
+    , settling(ctx.clock)
     , m_ctx(ctx)
     , m_session(ctx.registry.find<LoginController>())
     , m_ownerKey(ownerKey) {
@@ -92,8 +93,10 @@ QCoro::Task<> TransferListController::rejectSelected(int type) {
     const LoginModel agent = m_session->currentAgent.get();
     const OrderedJson body = deleteBody(type);
     const CallHeaders headers = authorized(agent);
+    if (settling.out.get()) co_return;
+    const PendingScope pending(settling, settlingText());
     try {
-        const HttpResult r = co_await m_ctx.server.post(deletePath, body, headers);
+        const HttpResult r = co_await m_ctx.server.postOnce(deletePath, body, headers);
         if (!self) co_return;
         const Json& answer = r.json();
         if (json::requireBool(answer, "status")) {

@@ -5,6 +5,7 @@
 #include "platform/Json.h"
 #include "platform/Observable.h"
 #include "platform/ServerClient.h"
+#include "services/PendingCall.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -22,6 +23,10 @@ class TransferListController : public Controller {
 public:
     Observable<std::vector<Json>> transferList;
     Observable<QStringList> selectedIds;
+    // A receive, reject or withdraw waits for its answer; another press of
+    // the list's buttons is ignored meanwhile.
+    PendingCall settling;
+    static QString settlingText() { return QStringLiteral("Sending to the server…"); }
 
     void addToSelectedRecievable(const QString& id);
 

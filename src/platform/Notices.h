@@ -5,6 +5,11 @@
 
 namespace vl {
 
+// The banner of a server that cannot be reached, and Bet OK's reason then.
+inline QString unreachableText() {
+    return QStringLiteral("Server unreachable — bets cannot be placed");
+}
+
 // Transient notices for the agent (a title and a line of text). Core code
 // raises them; the main window shows them floating at its top.
 class Notices : public QObject {

@@ -1,12 +1,15 @@
 #include "ServerClient.h"
 
+#include "Clock.h"
 #include "Limits.h"
 
 #include <QCoroFuture>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cstring>
 #include <utility>
 
 namespace vl {
@@ -42,6 +45,52 @@ struct ReplyEnd {
     }
     void await_resume() const {}
 };
+
+// The body of a money call, read once and never rewound. After a dropped
+// connection the HTTP layer sends a request again only when it can rewind
+// the body; this one refuses, so the call fails instead of leaving twice.
+class OnceBody : public QIODevice {
+public:
+    OnceBody(QByteArray bytes, QObject* parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
+        if (n <= 0) return -1;
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
+
+// Failures in which nothing at all came back from the server's address.
+bool unreachableError(QNetworkReply::NetworkError e) {
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ContentReSendError:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Refuses an answer as soon as it says or shows it is longer than the
 // limit; the rest is not read.
@@ -94,15 +143,39 @@ QUrl ServerClient::endpoint(const QString& path) const {
     return QUrl(base + path, QUrl::StrictMode);
 }
 
-QNetworkReply* ServerClient::start(const QUrl& url, const CallHeaders* h, const QByteArray* body) {
+QNetworkRequest ServerClient::request(const QUrl& url, const CallHeaders* h, bool hasBody) const {
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    if (body) req.setRawHeader("Content-Type", "application/json");
+    if (hasBody) req.setRawHeader("Content-Type", "application/json");
     if (h && h->accept) req.setRawHeader("Accept", "application/json");
     if (h && h->bearerToken) req.setRawHeader("authorization", "Bearer " + h->bearerToken->toUtf8());
+    return req;
+}
+
+QNetworkReply* ServerClient::start(const QUrl& url, const CallHeaders* h, const QByteArray* body) {
+    const QNetworkRequest req = request(url, h, body != nullptr);
     QNetworkReply* reply = body ? m_nam->post(req, *body) : m_nam->get(req);
     watchSize(reply);
     return reply;
+}
+
+QCoro::Task<HttpResult> ServerClient::postOnce(const QString& path, const OrderedJson& body,
+                                               const CallHeaders& headers) {
+    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
+    if (!m_open) throw SessionEnded("no session is open: the call was not sent");
+    const QByteArray bytes = QByteArray::fromStdString(body.dump());
+    QNetworkRequest req = request(endpoint(path), &headers, true);
+    // Its own manager: a fresh connection, never a kept-alive one the server
+    // may have closed meanwhile. The body is handed over unbuffered, so the
+    // layer holds no copy it could send again.
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    req.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+    auto* nam = new QNetworkAccessManager(this);
+    nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = nam->post(req, new OnceBody(bytes, nam));
+    connect(reply, &QObject::destroyed, nam, &QObject::deleteLater);
+    watchSize(reply);
+    co_return co_await send(reply, CallScope::Session);
 }
 
 QCoro::Task<HttpResult> ServerClient::post(const QString& path, const OrderedJson& body,
@@ -145,8 +218,17 @@ QCoro::Task<HttpResult> ServerClient::send(QNetworkReply* raw, CallScope scope) 
     // usable answer even when a status line came; HTTP error statuses do.
     const bool transport = (error > QNetworkReply::NoError && error < 100) ||
                            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
-    if (!status.isValid() || transport)
-        throw NetworkError(("no answer from the server: " + reply->errorString()).toStdString());
+    if (status.isValid())
+        unreachable.set(false);
+    else if (unreachableError(error))
+        unreachable.set(true);
+    if (!status.isValid() || transport) {
+        const std::string why = "no answer from the server: " + reply->errorString().toStdString();
+        // Refused or not found: the request never reached the server.
+        if (error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError)
+            throw NetworkError(why);
+        throw NoAnswer(why);
+    }
 
     HttpResult result{status.toInt(), reply->readAll(), nullptr};
     const QByteArray body = result.body;
@@ -180,6 +262,31 @@ void ServerClient::endSession() {
 
 void ServerClient::dropConnections() {
     if (m_nam) m_nam->clearConnectionCache();
+}
+
+void ServerClient::probeWhileUnreachable(Clock& clock) {
+    if (m_probeTimer) return;
+    m_probeTimer = clock.createTicker(this);
+    connect(m_probeTimer, &Ticker::timeout, this, [this] {
+        if (!m_probing) probeOnce();
+    });
+    connect(&unreachable, &ObservableBase::changed, this, [this] {
+        if (unreachable.get())
+            m_probeTimer->start(probeMs);
+        else
+            m_probeTimer->stop();
+    });
+}
+
+QCoro::Task<> ServerClient::probeOnce() {
+    QPointer<ServerClient> self(this);
+    m_probing = true;
+    try {
+        co_await probe();
+    } catch (const std::exception&) {
+        // Still unreachable: the next tick asks again.
+    }
+    if (self) m_probing = false;
 }
 
 bool isValidBaseUrl(const QUrl& url) {

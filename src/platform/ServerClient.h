@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Json.h"
+#include "Observable.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -13,14 +14,25 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace vl {
+
+class Clock;
+class Ticker;
 
 // No answer at all (refused, unreachable, dropped): the call failed before
 // the server could say anything.
 class NetworkError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The request may have reached the server, but no answer came (the
+// connection closed or broke after it was sent): its outcome is unknown.
+class NoAnswer : public NetworkError {
+public:
+    using NetworkError::NetworkError;
 };
 
 // The session the call belonged to has ended (logout, or a newer login is
@@ -92,6 +104,17 @@ public:
                                  CallScope = CallScope::Session) = delete;
     QCoro::Task<HttpResult> get(const QString&, CallHeaders&&, CallScope = CallScope::Session) = delete;
 
+    // A call that moves money (placement, take update, transfer, receive,
+    // reject, withdraw) leaves once: on a connection of its own, with a body
+    // that cannot be read a second time, so the HTTP layer can never send it
+    // again after a dropped connection. A connection lost after sending
+    // fails with NoAnswer.
+    QCoro::Task<HttpResult> postOnce(const QString& path, const OrderedJson& body,
+                                     const CallHeaders& headers);
+    QCoro::Task<HttpResult> postOnce(const QString&, OrderedJson&&, const CallHeaders&) = delete;
+    QCoro::Task<HttpResult> postOnce(const QString&, const OrderedJson&, CallHeaders&&) = delete;
+    QCoro::Task<HttpResult> postOnce(const QString&, OrderedJson&&, CallHeaders&&) = delete;
+
     // The start-up probe: GET of the base URL without headers.
     QCoro::Task<HttpResult> probe();
 
@@ -107,9 +130,18 @@ public:
     // Drops idle keep-alive connections (tests stop their servers quickly).
     void dropConnections();
 
+    // A call failed because the server could not be reached (refused,
+    // reset, unreachable); false again at the next answer of any call.
+    Observable<bool> unreachable{false};
+    // While unreachable, the start-up probe is sent every probeMs.
+    static constexpr int probeMs = 5000;
+    void probeWhileUnreachable(Clock& clock);
+
 private:
     QCoro::Task<HttpResult> send(QNetworkReply* reply, CallScope scope);
     QNetworkReply* start(const QUrl& url, const CallHeaders* headers, const QByteArray* body);
+    QNetworkRequest request(const QUrl& url, const CallHeaders* headers, bool hasBody) const;
+    QCoro::Task<> probeOnce();
     void abortSessionCalls();
 
     QUrl m_baseUrl;
@@ -118,6 +150,8 @@ private:
     bool m_open = true; // before the first login, as a test harness has it
     bool m_closing = false;
     QList<QPointer<QNetworkReply>> m_sessionCalls;
+    Ticker* m_probeTimer = nullptr;
+    bool m_probing = false;
 };
 
 // Checks a base URL given by the user: http or https with a host.

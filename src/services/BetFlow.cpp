@@ -4,6 +4,8 @@
 #include "core/AgentSession.h"
 #include "core/ControllerRegistry.h"
 #include "platform/Clock.h"
+#include "platform/Notices.h"
+#include "platform/ServerClient.h"
 
 #include <QPointer>
 
@@ -11,13 +13,21 @@ namespace vl {
 
 BetFlow::BetFlow(AppContext& ctx, BetRules rules, Screen screen, QObject* parent)
     : QObject(parent)
+    , pending(ctx.clock)
     , m_ctx(ctx)
     , m_rules(std::move(rules))
     , m_screen(std::move(screen)) {
+    connect(&pending.text, &ObservableBase::changed, this, [this] {
+        if (pending.out.get()) m_screen.say(pending.text.get());
+    });
 }
 
 QCoro::Task<> BetFlow::press(OrderedJson entries, std::function<void(const TicketMark&)> keepTicket) {
     if (placing.get()) co_return; // a double press must not place the slip twice
+    if (m_ctx.server.unreachable.get()) {
+        m_screen.say(unreachableText());
+        co_return;
+    }
     if (entries.empty()) {
         m_screen.say(m_rules.noSlipText);
         co_return;
@@ -30,6 +40,8 @@ QCoro::Task<> BetFlow::press(OrderedJson entries, std::function<void(const Ticke
     QPointer self(this);
     const Clock& clock = m_ctx.clock;
     placing.set(true);
+    pending.begin(placingText());
+    m_screen.say(pending.text.get());
     QCoro::Task<PlacementResult> placed =
         placeBet(m_ctx.server, clock, agent.currentAgent.get(), std::move(entries), m_rules.placement);
     const PlacementResult result = co_await placed;
@@ -37,8 +49,13 @@ QCoro::Task<> BetFlow::press(OrderedJson entries, std::function<void(const Ticke
     if (result.agent) agent.applyChange(*result.agent);
     if (result.placed()) keepTicket(TicketMark{result.token, result.betId, clock.now()});
     if (!self) co_return;
+    pending.end();
     placing.set(false);
     m_ctx.registry.find<AudioPlayerController>()->bet();
+    if (result.unanswered) {
+        m_screen.say(unansweredText(result.token));
+        co_return;
+    }
     if (result.placed())
         m_screen.say(QStringLiteral("Bet Placed Successfully"));
     else if (result.statusCode == -1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BetPlacement.h"
+#include "PendingCall.h"
 #include "TicketStore.h"
 #include "core/AppContext.h"
 #include "core/Game.h"
@@ -20,9 +21,12 @@ struct BetRules {
 };
 
 // The steps of Bet OK, the same in both games: ignore a press while one
-// waits, refuse an empty slip and waiting winnings, place (total against the
-// balance, token, slot id, request), keep the agent's new record and the
-// ticket, say how it went with the bet cue, and empty the slip.
+// waits, refuse while the server is unreachable, refuse an empty slip and
+// waiting winnings, place (total against the balance, token, slot id,
+// request) saying that it waits, keep the agent's new record and the
+// ticket, say how it went with the bet cue, and empty the slip. A placement
+// that got no answer may have been placed: the slip stays and the agent is
+// told to check its ticket.
 //
 // The record and the ticket are kept even when the screen closed while the
 // server answered: the bet is charged, so its ticket must print. The message,
@@ -42,6 +46,12 @@ public:
 
     // A placement waits for its answer; Bet OK is ignored meanwhile.
     Observable<bool> placing{false};
+    PendingCall pending;
+
+    static QString placingText() { return QStringLiteral("Placing bet…"); }
+    static QString unansweredText(const QString& token) {
+        return QStringLiteral("No answer — check ticket %1 before selling again").arg(token);
+    }
 
     // One press on Bet OK with the slip as it is now.
     template <typename Slip> QCoro::Task<> betOk(const Slip& slip, LastTicket<Slip>& store) {

@@ -63,7 +63,7 @@ QCoro::Task<PlacementResult> placeBet(ServerClient& server, const Clock& clock, 
     const CallHeaders headers{true, agent.token};
     const QString path = QStringLiteral("/agent/placeBet");
     try {
-        const HttpResult answer = co_await server.post(path, body, headers);
+        const HttpResult answer = co_await server.postOnce(path, body, headers);
         answers::Placement read = answers::readPlacement(answer.json());
         if (!read.agent) co_return failed(read.refusal);
         PlacementResult r;
@@ -73,6 +73,14 @@ QCoro::Task<PlacementResult> placeBet(ServerClient& server, const Clock& clock, 
         r.token = token;
         r.message = QString::fromUtf8(answer.body);
         r.agent = std::move(read.agent);
+        co_return r;
+    } catch (const NoAnswer& e) {
+        // The server may have placed it: only the ticket can tell.
+        console(QString::fromUtf8(e.what()));
+        PlacementResult r = failed(rules.failureText);
+        r.unanswered = true;
+        r.betId = betId;
+        r.token = token;
         co_return r;
     } catch (const std::exception& e) {
         console(QString::fromUtf8(e.what()));

@@ -30,6 +30,7 @@ struct PlacementResult {
     QString betId;                   // the slot id, once made
     QString token;                   // once made
     bool accepted = false;           // the server answered "status" true
+    bool unanswered = false;         // sent, but no answer came: placed or not is unknown
     std::optional<LoginModel> agent; // the agent's record the server returned with an accepted bet
 
     // A bet the server recorded and charged: "status" true with any 2xx.

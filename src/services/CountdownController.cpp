@@ -30,8 +30,14 @@ void CountdownController::clear(bool restart) {
 void CountdownController::timer() {
     if (!m_style.timerLine.isEmpty()) console(m_style.timerLine);
     timerActive.set(true);
-    // One ticker, restarted: a second start can never leave two running.
-    m_tickTimer->start(1000);
+    armTick();
+}
+
+void CountdownController::armTick() {
+    // Each tick falls on the clock's next whole second, so the slot ends
+    // when the clock reaches its boundary, not a fraction of a second after
+    // or before it. One ticker, restarted: never two running.
+    m_tickTimer->start(1000 - m_clock.now().time().msec(), true);
 }
 
 void CountdownController::clearTimer() {
@@ -57,6 +63,12 @@ QString CountdownController::display() const {
 }
 
 void CountdownController::tick() {
+    // A timer may fire a moment early: the second has not begun yet.
+    const int early = m_clock.now().time().msec();
+    if (early >= 500) {
+        m_tickTimer->start(1000 - early, true);
+        return;
+    }
     const int minutes = minutesLeft.get();
     const int seconds = secondsLeft.get();
     if (m_style.closingWindow) {
@@ -72,6 +84,7 @@ void CountdownController::tick() {
         } else {
             secondsLeft.set(seconds - 1);
         }
+        armTick();
         return;
     }
     timeIntervalEnded();

@@ -56,6 +56,7 @@ protected:
 
 private:
     void tick();
+    void armTick();
 
     Clock& m_clock;
     Style m_style;

@@ -29,6 +29,7 @@ LoginController::LoginController(AppContext& ctx, QObject* parent)
     : Controller(parent)
     , currentAgent(ctx.agent.currentAgent)
     , audio(ctx.registry.put(std::make_unique<AudioPlayerController>(ctx.sounds), true))
+    , taking(ctx.clock)
     , m_ctx(ctx) {
     // Each game's last ticket belongs to the session, not to its screen.
     ctx.registry.put(std::make_unique<ViewAndPrintController>(ctx.agent), true);
@@ -125,7 +126,8 @@ QCoro::Task<> LoginController::updateUser() {
     const OrderedJson body = updateBody(agent);
     const CallHeaders headers{true, agent.token};
     try {
-        const HttpResult r = co_await m_ctx.server.post(QStringLiteral("/agent/update"), body, headers);
+        const QString path = QStringLiteral("/agent/update");
+        const HttpResult r = co_await m_ctx.server.postOnce(path, body, headers);
         if (!self) co_return;
         if (r.status == 200) {
             applyChange(LoginModel::fromJsonKey(r.json(), "data"));
@@ -141,7 +143,8 @@ QCoro::Task<> LoginController::takeCoinBalance(Game game) {
     QPointer self(this);
     console(QStringLiteral("Taking coin balance"));
     const double amount = currentAgent.get().wonIn(game);
-    if (!(amount > 0)) co_return;
+    if (!(amount > 0) || taking.out.get()) co_return;
+    const PendingScope pending(taking, takingText());
     // The steps and the update belong to the session that started the take.
     const quint64 session = m_ctx.server.session();
     inGame.set(true);
@@ -166,7 +169,7 @@ QCoro::Task<> LoginController::takeCoinBalance(Game game) {
         if (!self || !m_ctx.server.isCurrent(session)) co_return;
         if (inGame.get()) audio->take();
     }
-    updateUser();
+    co_await updateUser();
 }
 
 QCoro::Task<> LoginController::checkToken() {

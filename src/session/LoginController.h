@@ -6,6 +6,7 @@
 #include "core/Game.h"
 #include "core/LoginModel.h"
 #include "platform/Observable.h"
+#include "services/PendingCall.h"
 
 #include <QCoroTask>
 
@@ -28,6 +29,9 @@ public:
     Observable<QString> loginMessage;
     Observable<bool> inGame{false};
     AudioPlayerController* const audio;
+    // A take runs (its steps, then the update); another press is ignored.
+    PendingCall taking;
+    static QString takingText() { return QStringLiteral("Taking winnings…"); }
 
     QCoro::Task<> login();
     QCoro::Task<> loadUser();

@@ -1,5 +1,6 @@
 #include "NoticeBanner.h"
 
+#include "FitText.h"
 #include "platform/Clock.h"
 #include "platform/Notices.h"
 #include "ui/Fractions.h"
@@ -39,7 +40,9 @@ void NoticeBanner::place() {
     const int textWidth = std::max(QFontMetrics(titleFont).horizontalAdvance(m_title),
                                    QFontMetrics(textFont).horizontalAdvance(m_message));
     const int w = std::min(window->width() - 20, textWidth + 48);
-    const int h = QFontMetrics(titleFont).height() + QFontMetrics(textFont).height() + 28;
+    // A text wider than the window takes two lines.
+    const int lines = textWidth + 48 > w ? 2 : 1;
+    const int h = QFontMetrics(titleFont).height() + lines * QFontMetrics(textFont).lineSpacing() + 28;
     setGeometry((window->width() - w) / 2, f.y(0.02), w, h);
 }
 
@@ -67,8 +70,8 @@ void NoticeBanner::paintEvent(QPaintEvent*) {
     p.drawText(QRect(24, 12, width() - 48, titleH), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     p.setPen(Qt::white);
     p.setFont(textFont);
-    p.drawText(QRect(24, 14 + titleH, width() - 48, height() - titleH - 26), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(textFont).elidedText(m_message, Qt::ElideMiddle, width() - 48));
+    fittext::draw(p, QRect(24, 14 + titleH, width() - 48, height() - titleH - 26),
+                  Qt::AlignLeft | Qt::AlignVCenter, m_message, textFont);
 }
 
 } // namespace vl

@@ -267,11 +267,14 @@ private:
                         return balanceIs(990) && shown<vl::Vavaz100UR>(rig)->state().messageText.get() ==
                                                      "Bet Placed Successfully";
                     },
-                    // While it waits, the slip's points stay off the shown balance.
+                    // While it waits, the slip's points stay off the shown balance; an
+                    // answer cut short is no answer, and the slip stays for the agent to
+                    // check its ticket.
                     [&rig, balanceIs] {
                         auto& st = shown<vl::Vavaz100UR>(rig)->state();
+                        const bool kept = st.placing().get() || st.messageText.get().startsWith("No answer");
                         return balanceIs(1000) && st.ticketToken().isEmpty() &&
-                               st.balanceText() == (st.placing().get() ? "990" : "1000");
+                               st.balanceText() == (kept ? "990" : "1000");
                     }};
         case Flow::CardBet:
             server.on("/getLastWinners", R"({"result":[]})");
@@ -291,8 +294,9 @@ private:
                     },
                     [&rig, balanceIs] {
                         auto* s = shown<vl::DorevOduvi>(rig);
+                        const bool kept = s->placing() || s->messageText().startsWith("No answer");
                         return balanceIs(1000) && s->ticketToken().isEmpty() &&
-                               s->findChild<QLabel*>("balance")->text() == (s->placing() ? "950" : "1000");
+                               s->findChild<QLabel*>("balance")->text() == (kept ? "950" : "1000");
                     }};
         case Flow::Take:
             server.on("/bet/getCoinDetails", agentAnswer(1000, 50));

@@ -16,10 +16,11 @@ using namespace std::chrono_literals;
 class TestReliability : public QObject {
     Q_OBJECT
 private slots:
-    // Six hung calls fill every connection; a transfer queued behind them
-    // must not leave once the agent has logged out, even when the hung
-    // calls end later.
-    void queuedMoneyCallNeverLeavesAfterLogout() {
+    // Six hung calls fill every shared connection. A transfer does not
+    // queue behind them (a money call has a connection of its own): it
+    // leaves at once, and nothing of that session leaves or lands once the
+    // agent has logged out, even when the hung calls end later.
+    void moneyCallDoesNotQueueBehindHungCalls() {
         ChaosRig rig;
         QVERIFY(rig.logIn());
         rig.server.chaos("/getAllTransferables", Chaos::Hang);
@@ -31,13 +32,13 @@ private slots:
                                               agentJson("VL00101058", 990) + "}");
         auto* menu = rig.app->app.registry().find<vl::MenuController>();
         menu->transferPoints(QStringLiteral("VL2002"), 10);
-        QTest::qWait(200);
-        QCOMPARE(rig.server.count("/addTransferable"), size_t(0)); // still queued
+        QTRY_COMPARE(rig.server.count("/addTransferable"), size_t(1));
+        QTRY_COMPARE(rig.balance(), 990.0);
 
         rig.app->session()->logout();
         rig.server.releaseHangs();
         QTest::qWait(500);
-        QCOMPARE(rig.server.count("/addTransferable"), size_t(0));
+        QCOMPARE(rig.server.count("/addTransferable"), size_t(1));
         QCOMPARE(rig.balance(), 0.0); // the empty record of a logged-out client
         QVERIFY(windowAnswers());
 
@@ -45,7 +46,7 @@ private slots:
         rig.server.chaosEverywhere(Chaos::None);
         QVERIFY(rig.logIn());
         QTest::qWait(300);
-        QCOMPARE(rig.server.count("/addTransferable"), size_t(0));
+        QCOMPARE(rig.server.count("/addTransferable"), size_t(1));
     }
 
     // Calls started by a session that has ended are not sent at all.

@@ -74,7 +74,9 @@ private slots:
         QCOMPARE(c->display(), QStringLiteral("04:59"));
         QVERIFY(c->cardSlip.get().isEmpty());
         QCOMPARE(c->totalPoints.get(), 0);
-        QCOMPARE(g.h.clock.activeTickers(), 1);
+        // The next slot's countdown, and the second look at the results
+        // until they hold the new draw.
+        QCOMPARE(g.h.clock.activeTickers(), 2);
         QTRY_COMPARE(g.server.count(winnersPath), size_t(1));
         QTRY_COMPARE(g.server.count(coinPath), size_t(1));
         QTRY_COMPARE(g.server.count(getAgentPath), size_t(1));

@@ -23,11 +23,19 @@ QDateTime at(int h, int m, int s, int ms = 0, QDate d = QDate(2025, 1, 1)) {
 class PlainCountdown : public CountdownController {
 public:
     explicit PlainCountdown(Clock& clock, Style style = {})
-        : CountdownController(clock, std::move(style)) {}
-    void timeIntervalEnded() override { ++ended; }
+        : CountdownController(clock, std::move(style))
+        , m_time(clock) {}
+    void timeIntervalEnded() override {
+        ++ended;
+        endedAt = m_time.now();
+    }
     void emptySlip() override { ++emptied; }
     int ended = 0;
     int emptied = 0;
+    QDateTime endedAt; // the clock's reading at the last slot end
+
+private:
+    Clock& m_time;
 };
 } // namespace
 
@@ -168,6 +176,8 @@ private slots:
         clock.advance(1000);
         QCOMPARE(clock.now().time(), QTime(14, 25, 0, 250));
         QCOMPARE(c.ended, 1);
+        // The ticks keep the clock's seconds: the slot ended as it read 14:25:00.
+        QCOMPARE(c.endedAt.time(), QTime(14, 25, 0));
         QCOMPARE(c.display(), "04:59");
         QVERIFY(c.timerActive.get());
         QCOMPARE(clock.activeTickers(), 1);
@@ -188,6 +198,34 @@ private slots:
 
     // Starting twice, or opening the screen again, never leaves two tickers;
     // clear without restart leaves the countdown alone.
+    void slotEndWaitsForTheClocksBoundary_data() {
+        QTest::addColumn<int>("earlyMs");
+        QTest::newRow("on time") << 0;
+        QTest::newRow("a timer 3 ms early") << 3;
+        QTest::newRow("a timer 400 ms early") << 400;
+    }
+    // A timer that fires before the clock reaches the boundary (the two keep
+    // different time) does not end the slot: the countdown waits for the
+    // clock's second.
+    void slotEndWaitsForTheClocksBoundary() {
+        QFETCH(int, earlyMs);
+        FixedClock clock(at(14, 24, 57, 600));
+        PlainCountdown c(clock);
+        c.clear();
+        QCOMPARE(c.display(), "00:02");
+        clock.advance(400 + 1000); // ticks at :58 and :59
+        QCOMPARE(c.display(), "00:00");
+        // The local clock falls behind the timers by earlyMs.
+        clock.set(clock.now().addMSecs(-earlyMs));
+        clock.advance(1000); // the timer falls due earlyMs before the clock's boundary
+        QCOMPARE(c.ended, earlyMs == 0 ? 1 : 0);
+        clock.advance(earlyMs);
+        QCOMPARE(c.ended, 1);
+        QCOMPARE(c.endedAt.time(), QTime(14, 25, 0));
+        QCOMPARE(c.display(), "04:59");
+        QCOMPARE(clock.activeTickers(), 1);
+    }
+
     void oneTickerWhateverTheStarts() {
         FixedClock clock(at(10, 7, 5));
         PlainCountdown c(clock);

@@ -80,6 +80,8 @@ const char* chaosName(Chaos c) {
     case Chaos::ClosedMidBody: return "closed mid-body";
     case Chaos::Trickle: return "trickle";
     case Chaos::Hang: return "hang";
+    case Chaos::Dropped:
+        return "dropped";
     }
     return "?";
 }
@@ -268,7 +270,7 @@ void ChaosServer::serve(int fd) {
         m_stopped.wait(lock, [&] { return m_stop || m_releases != releases; });
         if (!m_stop) mode = Chaos::None;
     }
-    if (mode != Chaos::Hang) {
+    if (mode != Chaos::Hang && mode != Chaos::Dropped) {
         std::string type;
         const std::string body = breakAnswer(good, mode, status, type);
         const std::string head = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +

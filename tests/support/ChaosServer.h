@@ -15,14 +15,14 @@ namespace vltest {
 
 // The ways a broken or hostile server answers.
 enum class Chaos {
-    None,          // the scripted good answer
-    Malformed,     // JSON cut short
-    WrongTypes,    // every key the client reads, of the wrong kind
-    NullBody,      // null
-    ArrayBody,     // an array of numbers
-    HugeNumbers,   // a good answer whose numbers lie far outside any range
-    NanTexts,      // a good answer whose numbers are the text "NaN"
-    Html401,       // an HTML error page with its status
+    None,        // the scripted good answer
+    Malformed,   // JSON cut short
+    WrongTypes,  // every key the client reads, of the wrong kind
+    NullBody,    // null
+    ArrayBody,   // an array of numbers
+    HugeNumbers, // a good answer whose numbers lie far outside any range
+    NanTexts,    // a good answer whose numbers are the text "NaN"
+    Html401,     // an HTML error page with its status
     Html404,
     Html500,
     Empty200,      // status 200, no body
@@ -32,6 +32,7 @@ enum class Chaos {
     ClosedMidBody, // half of the good answer, then the connection closes
     Trickle,       // the good answer, a few bytes at a time
     Hang,          // never answers
+    Dropped,       // reads the whole request, then closes without a word
 };
 
 const char* chaosName(Chaos c);

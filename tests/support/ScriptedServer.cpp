@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <httplib.h>
+#include <stdexcept>
 
 namespace vltest {
 
@@ -13,8 +14,12 @@ std::string Recorded::header(const std::string& lowerName) const {
     return it == headers.end() ? std::string() : it->second;
 }
 
-ScriptedServer::ScriptedServer()
-    : m_server(std::make_unique<httplib::Server>()) {
+ScriptedServer::ScriptedServer() {
+    listen(0);
+}
+
+void ScriptedServer::listen(int port) {
+    m_server = std::make_unique<httplib::Server>();
     m_server->set_tcp_nodelay(true);
     // One request per connection, so stopping never waits for idle clients.
     m_server->set_keep_alive_max_count(1);
@@ -42,7 +47,10 @@ ScriptedServer::ScriptedServer()
     };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (port == 0)
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+    else if (!m_server->bind_to_port("127.0.0.1", port))
+        throw std::runtime_error("the scripted server's port is taken");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // stop() is ignored until the accept loop runs.
     while (!m_server->is_running())
@@ -50,8 +58,18 @@ ScriptedServer::ScriptedServer()
 }
 
 ScriptedServer::~ScriptedServer() {
+    stop();
+}
+
+void ScriptedServer::stop() {
+    if (!m_server) return;
     m_server->stop();
     if (m_thread.joinable()) m_thread.join();
+    m_server.reset();
+}
+
+void ScriptedServer::start() {
+    if (!m_server) listen(m_port);
 }
 
 QString ScriptedServer::baseUrl() const {

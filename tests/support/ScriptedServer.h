@@ -52,12 +52,18 @@ public:
     // Drops what was queued for the path; from now on it answers `reply`.
     void always(const std::string& path, Reply reply);
 
+    // Stops listening (connections are refused), and listens again on the
+    // same port, with the same script and records.
+    void stop();
+    void start();
+
     std::vector<Recorded> requests() const;
     std::vector<Recorded> requestsTo(const std::string& path) const;
     size_t count(const std::string& path) const { return requestsTo(path).size(); }
     void clearRequests();
 
 private:
+    void listen(int port);
     Reply next(const std::string& path);
 
     std::unique_ptr<httplib::Server> m_server;

@@ -2,8 +2,10 @@
 // middle of the shuffle, and the printed ticket page.
 #include "SceneKit.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
+#include "derir_patta/CardScreenState.h"
 #include "derir_patta/DorevOduvi.h"
 #include "platform/Paper.h"
+#include "services/PendingCall.h"
 #include "ui/DigitalClock.h"
 
 #include <QAbstractButton>
@@ -78,6 +80,38 @@ std::vector<Scene> duzirScenes() {
         ticketOn(vl::Paper::A4),
         ticketOn(vl::Paper::Roll80),
         ticketOn(vl::Paper::Roll58),
+        {QStringLiteral("duzir-long-message"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k);
+             stakes(s);
+             s->showSuccessMessage(longestMessage());
+         },
+         false, largeScreen},
+        {QStringLiteral("duzir-placing"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k);
+             const std::string agent = vltest::agentJson("VL00101058", 24000);
+             k.server.on("/agent/placeBet", vltest::Reply{200, R"({"status":true,"agent":)" + agent + "}",
+                                                          std::chrono::milliseconds(1500)});
+             stakes(s);
+             s->tapBoard(0.1, 0.84);
+             k.waitFor([s] { return s->placing(); });
+         }},
+        {QStringLiteral("duzir-still-waiting"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k);
+             stakes(s);
+             s->state().placing().set(true);
+             s->showSuccessMessage(vl::PendingCall::slowText());
+         }},
+        {QStringLiteral("duzir-unreachable"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k);
+             stakes(s);
+             serverGone(k);
+             s->tapBoard(0.1, 0.84);
+         },
+         false, largeScreen},
         {QStringLiteral("duzir-board"),
          [](SceneKit& k) {
              auto* s = openBoard(k, 25430, 0);

@@ -55,6 +55,19 @@ std::vector<Scene> menuScenes() {
              out->addToSelectedRecievable(QStringLiteral("t0"));
              in->statusMessage.set(QStringLiteral("Recieved Successfully"));
          }},
+        // Receive pressed, the server slow to answer.
+        {QStringLiteral("menu-receiving"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllTransferables", sixTransfers());
+             k.server.on("/deleteTransferable", vltest::Reply{200, R"({"deletedTransferables":[]})",
+                                                              std::chrono::milliseconds(1500)});
+             k.loginAs(vltest::agentJson("VL00101058", 125430.5));
+             auto* in = k.app.registry().find<vl::RecievableController>();
+             k.waitFor([&] { return in->transferList.get().size() == 6; });
+             in->addToSelectedRecievable(QStringLiteral("t1"));
+             menuOf(k)->findChild<QAbstractButton*>(QStringLiteral("receive"))->click();
+             k.waitFor([&] { return in->settling.out.get(); });
+         }},
         {QStringLiteral("menu-transfer-dialog"),
          [](SceneKit& k) {
              k.server.onJson("/getAllTransferables", sixTransfers());

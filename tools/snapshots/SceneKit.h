@@ -44,7 +44,20 @@ struct Scene {
     std::function<void(SceneKit&)> setup;
     // The last printed page is the picture, not the window.
     bool printedPage = false;
+    // Sizes besides the two counter screens.
+    std::vector<QSize> moreSizes = {};
 };
+
+// The sizes a message must be readable at, the largest beside the two.
+inline const std::vector<QSize> largeScreen{QSize(3840, 2160)};
+
+// The longest text a game's message line shows.
+inline QString longestMessage() {
+    return QStringLiteral("Total bet Amount is greater than coin present (Insufficient Balance)");
+}
+
+// Stops the server and lets a call find out; the banner then shows.
+void serverGone(SceneKit& k);
 
 // Scenes of each room, gathered by the snapshot program.
 std::vector<Scene> sessionScenes();

@@ -4,6 +4,7 @@
 #include "derir100/NumberScreenState.h"
 #include "derir100/Vavaz100UR.h"
 #include "platform/Paper.h"
+#include "services/PendingCall.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -109,6 +110,39 @@ std::vector<Scene> zozuvScenes() {
              game->state().slip().secondsLeft.set(6);
              game->state().slip().isClosing.set(true);
          }},
+        {QStringLiteral("zozuv100-long-message"),
+         [](SceneKit& k) {
+             auto* game = openGame(k);
+             stake(game);
+             game->state().showSuccessMessage(longestMessage());
+         },
+         false, largeScreen},
+        // Bet OK pressed, the server slow to answer.
+        {QStringLiteral("zozuv100-placing"),
+         [](SceneKit& k) {
+             auto* game = openGame(k);
+             const std::string agent = vltest::agentJson("VL00101058", 124000);
+             k.server.on("/agent/placeBet", vltest::Reply{200, R"({"status":true,"agent":)" + agent + "}",
+                                                          std::chrono::milliseconds(1500)});
+             stake(game);
+             game->findChild<QAbstractButton*>(QStringLiteral("betOk"))->click();
+             k.waitFor([game] { return game->state().placing().get(); });
+         }},
+        {QStringLiteral("zozuv100-still-waiting"),
+         [](SceneKit& k) {
+             auto* game = openGame(k);
+             stake(game);
+             game->state().placing().set(true);
+             game->state().showSuccessMessage(vl::PendingCall::slowText());
+         }},
+        {QStringLiteral("zozuv100-unreachable"),
+         [](SceneKit& k) {
+             auto* game = openGame(k);
+             stake(game);
+             serverGone(k);
+             game->findChild<QAbstractButton*>(QStringLiteral("betOk"))->click();
+         },
+         false, largeScreen},
         {QStringLiteral("zozuv100-ticket"),
          [](SceneKit& k) {
              auto* game = openGame(k);

@@ -1,11 +1,14 @@
 // Renders every screen from scripted state to PNG files, offscreen, at the
-// two counter screen sizes: velvet-lantern-snapshots OUT_DIR [name-filter]
+// two counter screen sizes (messages also at 3840x2160):
+// velvet-lantern-snapshots OUT_DIR [name-filter]
 #include "PdfReader.h"
 #include "SceneKit.h"
+#include "platform/ServerClient.h"
 #include "session/LoginController.h"
 
 #include <QApplication>
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace vlsnap {
@@ -16,6 +19,13 @@ QString g_outputDir;
 
 QString outputDir() {
     return g_outputDir;
+}
+
+void serverGone(SceneKit& k) {
+    k.app.server().dropConnections();
+    k.server.stop();
+    k.app.registry().find<vl::LoginController>()->checkToken();
+    k.waitFor([&k] { return k.app.server().unreachable.get(); });
 }
 
 void SceneKit::loginAs(const std::string& agentJson) {
@@ -64,9 +74,13 @@ int main(int argc, char* argv[]) {
         scenes.push_back(std::move(s));
 
     int written = 0;
-    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), vlsnap::largeScreen.front()}) {
         for (const auto& scene : scenes) {
             if (!filter.isEmpty() && !scene.name.contains(filter)) continue;
+            const bool counterSize = size.height() <= 1080;
+            if (!counterSize &&
+                std::find(scene.moreSizes.begin(), scene.moreSizes.end(), size) == scene.moreSizes.end())
+                continue;
             vlsnap::SceneKit kit(size);
             scene.setup(kit);
             kit.settle();
