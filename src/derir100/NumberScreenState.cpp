@@ -5,8 +5,8 @@
 #include "core/ControllerRegistry.h"
 #include "core/Navigation.h"
 #include "platform/Clock.h"
-#include "services/NumberCells.h"
 #include "services/AudioPlayerController.h"
+#include "services/NumberCells.h"
 #include "session/LoginController.h"
 
 #include <QPointer>

@@ -142,8 +142,9 @@ void Vavaz100UR::bindKeys() {
     m_entry->setPlaceholderText(QStringLiteral("cell"));
     m_entry->setAlignment(Qt::AlignCenter);
     m_entry->setContextMenuPolicy(Qt::NoContextMenu);
-    m_entry->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 2px solid #e2b254;"
-                                          " border-radius: 6px; padding: 0; }"));
+    m_entry->setStyleSheet(
+        QStringLiteral("QLineEdit { background: black; color: white; border: 2px solid #e2b254;"
+                       " border-radius: 6px; padding: 0; }"));
     // The screen's focus is the entry box: a cell typed anywhere lands there.
     setFocusProxy(m_entry);
     connect(m_entry, &QLineEdit::textEdited, m_entry, [this](const QString& t) {

@@ -1,6 +1,5 @@
 #include "CardScreenState.h"
 
-
 #include "AddDuzirOviriCardsController.h"
 #include "GetDuzirOviriWinnerController.h"
 #include "core/ControllerRegistry.h"

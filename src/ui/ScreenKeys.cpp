@@ -132,12 +132,13 @@ protected:
             p.setPen(hintInk);
             p.drawText(QRect(panel.left() + pad, y, keysW, line), Qt::AlignLeft | Qt::AlignVCenter, r.keys);
             p.setPen(Qt::white);
-            p.drawText(QRect(panel.left() + pad + keysW + gap, y, actionW, line), Qt::AlignLeft | Qt::AlignVCenter,
-                       r.action);
+            p.drawText(QRect(panel.left() + pad + keysW + gap, y, actionW, line),
+                       Qt::AlignLeft | Qt::AlignVCenter, r.action);
             y += line;
         }
         p.setPen(QColor(0xc8, 0xb8, 0xc0));
-        p.drawText(QRect(panel.left(), y, w, line), Qt::AlignCenter, QStringLiteral("Any key closes this map"));
+        p.drawText(QRect(panel.left(), y, w, line), Qt::AlignCenter,
+                   QStringLiteral("Any key closes this map"));
     }
     void closeEvent(QCloseEvent*) override {
         if (m_before) m_before->setFocus();
@@ -217,7 +218,9 @@ bool ScreenKeys::eventFilter(QObject*, QEvent* event) {
     // Shift makes "?" on most layouts; the character decides there.
     const QChar typed = e->text().size() == 1 ? e->text().front() : QChar();
     for (const Binding& b : m_bindings) {
-        const bool hit = b.text.isNull() ? b.key == key : (typed == b.text && !(key.keyboardModifiers() & Qt::ControlModifier));
+        const bool hit = b.text.isNull()
+                             ? b.key == key
+                             : (typed == b.text && !(key.keyboardModifiers() & Qt::ControlModifier));
         if (!hit) continue;
         b.run();
         return true;
