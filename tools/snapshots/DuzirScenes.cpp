@@ -4,12 +4,14 @@
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/DorevOduvi.h"
 #include "platform/Paper.h"
+#include "ui/ScreenKeys.h"
 #include "ui/DigitalClock.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
 
@@ -83,6 +85,12 @@ std::vector<Scene> duzirScenes() {
              auto* s = openBoard(k, 25430, 0);
              stakes(s);
              s->showSuccessMessage(QStringLiteral("Bet Placed Successfully"));
+         }},
+        {QStringLiteral("duzir-keymap"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k, 25430, 0);
+             s->entry()->setText(QStringLiteral("QH"));
+             s->keys().showMap();
          }},
         {QStringLiteral("duzir-winnings"),
          [](SceneKit& k) {
