@@ -4,8 +4,8 @@
 #include "derir_patta/AddDuzirOviriCardsController.h"
 #include "derir_patta/DorevOduvi.h"
 #include "platform/Paper.h"
-#include "ui/ScreenKeys.h"
 #include "ui/DigitalClock.h"
+#include "ui/ScreenKeys.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
