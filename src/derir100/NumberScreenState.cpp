@@ -6,6 +6,7 @@
 #include "core/Navigation.h"
 #include "platform/Clock.h"
 #include "services/AudioPlayerController.h"
+#include "services/NumberCells.h"
 #include "session/LoginController.h"
 
 #include <QPointer>
@@ -72,6 +73,15 @@ bool NumberScreenState::stake(const QString& key) {
     audio().bet();
     m_slip->addToCombinations(key, selectedCoin.get());
     return true;
+}
+
+bool NumberScreenState::stakeTyped(const QString& typed) {
+    const QString key = typed.trimmed().toUpper();
+    if (!numbercells::isStakeKey(key)) {
+        showSuccessMessage(QStringLiteral("No such number"));
+        return false;
+    }
+    return stake(key);
 }
 
 void NumberScreenState::cancelBet() {

@@ -53,6 +53,9 @@ public:
     // (false, no cue) while the closing window is on.
     bool stake(const QString& key);
     void chooseChip(const QString& value) { selectedCoin.set(value); }
+    // A cell typed at the keyboard ("07", "a3"): staked as a tap on it would
+    // be, or "No such number" and nothing staked.
+    bool stakeTyped(const QString& typed);
 
     void cancelBet();
     void cancelAll();

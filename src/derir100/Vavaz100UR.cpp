@@ -21,7 +21,9 @@
 #include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
+#include "ui/ScreenKeys.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,7 +80,9 @@ Vavaz100UR::Vavaz100UR(AppContext& ctx, QWidget* parent)
     , m_view(textButton(QStringLiteral("View"), QStringLiteral("view"), this))
     , m_print(textButton(QStringLiteral("Print"), QStringLiteral("print"), this))
     , m_sound(new SoundButton(m_state->audio().soundOn, ButtonLook::Gilded, this))
-    , m_matka(new Matka(ctx.clock, m_state->audio(), this)) {
+    , m_matka(new Matka(ctx.clock, m_state->audio(), this))
+    , m_entry(new QLineEdit(this))
+    , m_keys(new ScreenKeys(this, QStringLiteral("ZOZUV 100 KEYS"))) {
     setObjectName(QStringLiteral("Vavaz100UR"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_cancelBet->setObjectName(QStringLiteral("cancelBet"));
@@ -129,10 +133,53 @@ Vavaz100UR::Vavaz100UR(AppContext& ctx, QWidget* parent)
     BusySign::over(m_betOk, s.placing());
     BusySign::over(m_take, s.session().taking.out);
 
+    bindKeys();
     layoutParts();
     m_state->opened();
     slipChanged();
     closingChanged();
+}
+
+void Vavaz100UR::bindKeys() {
+    m_entry->setObjectName(QStringLiteral("entry"));
+    m_entry->setMaxLength(2);
+    m_entry->setPlaceholderText(QStringLiteral("cell"));
+    m_entry->setAlignment(Qt::AlignCenter);
+    m_entry->setContextMenuPolicy(Qt::NoContextMenu);
+    m_entry->setStyleSheet(
+        QStringLiteral("QLineEdit { background: black; color: white; border: 2px solid #e2b254;"
+                       " border-radius: 6px; padding: 0; }"));
+    // The screen's focus is the entry box: a cell typed anywhere lands there.
+    setFocusProxy(m_entry);
+    connect(m_entry, &QLineEdit::textEdited, m_entry, [this](const QString& t) {
+        if (t != t.toUpper()) m_entry->setText(t.toUpper());
+    });
+
+    ScreenKeys& k = *m_keys;
+    k.setEntry(m_entry);
+    const auto& chips = NumberBoard::chips();
+    QStringList values;
+    for (size_t i = 0; i < chips.size(); ++i) {
+        const QString value = chips[i].value;
+        values << value;
+        k.bind(QKeyCombination(Qt::Key(Qt::Key_F1 + int(i))), [this, value] { m_state->chooseChip(value); });
+    }
+    k.addRow(QStringLiteral("F1 - F8"), QStringLiteral("chips ") + values.join(QStringLiteral(", ")));
+    k.addRow(QStringLiteral("07, 00, A3, b0"), QStringLiteral("type a cell into the box"));
+    k.add(QKeyCombination(Qt::Key_Return), QStringLiteral("stake the chip on that cell"), [this] {
+        const QString typed = m_entry->text();
+        m_entry->clear();
+        if (!typed.isEmpty()) m_state->stakeTyped(typed);
+    });
+    k.add(QKeyCombination(Qt::Key_F9), QStringLiteral("Bet OK"), m_betOk);
+    k.add(QKeyCombination(Qt::Key_F10), QStringLiteral("Take"), m_take);
+    k.add(QKeyCombination(Qt::Key_F11), QStringLiteral("View"), m_view);
+    k.add(QKeyCombination(Qt::ControlModifier, Qt::Key_P), QStringLiteral("Print"), m_print);
+    k.add(QKeyCombination(Qt::ControlModifier, Qt::Key_Backspace), QStringLiteral("Cancel Bet"), m_cancelBet);
+    k.add(QKeyCombination(Qt::ControlModifier, Qt::Key_Delete), QStringLiteral("Cancel All"), m_cancelAll);
+    k.add(QKeyCombination(Qt::Key_Escape), QStringLiteral("Exit"), m_exit);
+    k.bindText(QLatin1Char('?'), [this] { m_keys->showMap(); });
+    k.addRow(QStringLiteral("?"), QStringLiteral("this key map"));
 }
 
 Vavaz100UR::~Vavaz100UR() {
@@ -189,6 +236,8 @@ void Vavaz100UR::layoutParts() {
     m_sound->setGeometry(f.fromRight(0.195, 0.15, 0.045, 0.07));
     m_print->setGeometry(f.fromRight(0.195, 0.24, 0.045, 0.04));
     m_matka->setGeometry(f.fromRight(0.245, 0.23, 0.145, 0.18));
+    m_entry->setFont(f.boldFont(0.013));
+    m_entry->setGeometry(f.fromLeftBottom(0.25, 0.008, 0.06, 0.04));
     if (m_dialog) {
         m_dialog->setWindowSize(size());
         m_dialog->move(f.W() - m_dialog->width(), f.H() - f.y(0.35) - m_dialog->height());
@@ -201,6 +250,7 @@ void Vavaz100UR::showMakerDialog() {
         if (!m_dialog) {
             m_dialog = new DialogWidget(
                 m_state->maker, m_state->slip(), [this](int a) { m_state->makerButton(a); }, this);
+            m_keys->watchFields(m_dialog);
             layoutParts();
         }
         m_dialog->show();
@@ -288,9 +338,12 @@ void Vavaz100UR::paintEvent(QPaintEvent* e) {
     if (panel.intersects(dirty)) {
         p.fillRect(panel, Qt::black);
         const int d = int(std::lround(2 * NumberBoard::chipRadius(size())));
-        for (const auto& chip : NumberBoard::chips()) {
-            const QRectF r = NumberBoard::chipRect(chip, size());
-            p.drawPixmap(r.topLeft(), roundChip(chip.image, d));
+        const auto& chips = NumberBoard::chips();
+        for (size_t i = 0; i < chips.size(); ++i) {
+            const QRectF r = NumberBoard::chipRect(chips[i], size());
+            p.drawPixmap(r.topLeft(), roundChip(chips[i].image, d));
+            keyhint::paint(p, r, QStringLiteral("F%1").arg(i + 1), Qt::AlignLeft | Qt::AlignTop,
+                           int(d * 0.2));
         }
     }
     for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLineEdit;
 class QPushButton;
 
 namespace vl {
@@ -20,6 +21,7 @@ class LoginController;
 class ImageButton;
 class Matka;
 class NumberScreenState;
+class ScreenKeys;
 
 // The "/vavaz100UR" screen: the painted number board with the stakes of
 // the slip, the chips, the countdown, balance, winnings and results, and the
@@ -45,6 +47,10 @@ public:
     QRect messageBox() const;
     QFont messageFont() const;
 
+    ScreenKeys& keys() const { return *m_keys; }
+    // The box a cell is typed into.
+    QLineEdit* entry() const { return m_entry; }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
@@ -61,6 +67,7 @@ private:
     void slipChanged();
     void closingChanged();
     void showMakerDialog();
+    void bindKeys();
 
     AppContext& m_ctx;
     NumberScreenState* m_state;
@@ -79,6 +86,8 @@ private:
     QAbstractButton* m_sound;
     Matka* m_matka;
     DialogWidget* m_dialog = nullptr;
+    QLineEdit* m_entry;
+    ScreenKeys* m_keys;
 };
 
 } // namespace vl

@@ -5,6 +5,7 @@
 #include "core/ControllerRegistry.h"
 #include "core/Navigation.h"
 #include "services/AudioPlayerController.h"
+#include "services/Deck.h"
 #include "session/LoginController.h"
 
 #include <algorithm>
@@ -103,6 +104,15 @@ void CardScreenState::tap(const BoardHit& hit, QSizeF window) {
     case BoardHit::None:
         break;
     }
+}
+
+void CardScreenState::tapTyped(const QString& typed, QSizeF window) {
+    const int card = deck::cardNamed(typed);
+    if (card == 0) {
+        showSuccessMessage(QStringLiteral("No such card"));
+        return;
+    }
+    tap(BoardHit::card(card, deck::familyOf(card)), window);
 }
 
 QCoro::Task<> CardScreenState::betOk() {

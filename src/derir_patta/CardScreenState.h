@@ -59,6 +59,9 @@ public:
 
     // A tap that the board resolved, in a window of `window` pixels.
     void tap(const BoardHit& hit, QSizeF window);
+    // A card typed at the keyboard ("QH", "kc"): a tap on that card, or "No
+    // such card" and nothing staked.
+    void tapTyped(const QString& typed, QSizeF window);
     QCoro::Task<> betOk();
     void view();
     void take();

@@ -26,9 +26,11 @@
 #include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
+#include "ui/ScreenKeys.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,7 +74,9 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     , m_view(textButton(QStringLiteral("View"), QStringLiteral("view"), this))
     , m_sound(new SoundButton(m_state->audio().soundOn, ButtonLook::Smoked, this))
     , m_print(textButton(QStringLiteral("Print"), QStringLiteral("print"), this))
-    , m_take(new TakeButton(takeImg, m_state->blink().showAnimate, ButtonLook::Smoked, this)) {
+    , m_take(new TakeButton(takeImg, m_state->blink().showAnimate, ButtonLook::Smoked, this))
+    , m_entry(new QLineEdit(this))
+    , m_keys(new ScreenKeys(this, QStringLiteral("DUZIR OVIRI KEYS"))) {
     setObjectName(QStringLiteral("DorevOduvi"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_close->setObjectName(QStringLiteral("close"));
@@ -105,8 +109,48 @@ DorevOduvi::DorevOduvi(AppContext& ctx, QWidget* parent)
     watch(
         this, [this] { update(Fractions(size()).rect(0.5, 0.12, 0.07, 0.77)); }, st.selectedCoin);
 
+    bindKeys();
     st.opened();
     rebuild();
+}
+
+void DorevOduvi::bindKeys() {
+    m_entry->setObjectName(QStringLiteral("entry"));
+    m_entry->setMaxLength(2);
+    m_entry->setPlaceholderText(QStringLiteral("card"));
+    m_entry->setAlignment(Qt::AlignCenter);
+    m_entry->setContextMenuPolicy(Qt::NoContextMenu);
+    // The screen's focus is the entry box: a card typed anywhere lands there.
+    setFocusProxy(m_entry);
+    connect(m_entry, &QLineEdit::textEdited, m_entry, [this](const QString& t) {
+        if (t != t.toUpper()) m_entry->setText(t.toUpper());
+    });
+
+    ScreenKeys& k = *m_keys;
+    k.setEntry(m_entry);
+    QStringList values;
+    for (size_t i = 0; i < CardBoard::chipValues.size(); ++i) {
+        const int value = CardBoard::chipValues[i];
+        values << QString::number(value);
+        k.bind(QKeyCombination(Qt::Key(Qt::Key_F1 + int(i))),
+               [this, value] { m_state->tap(BoardHit::chipOf(value), QSizeF(size())); });
+    }
+    k.addRow(QStringLiteral("F1 - F8"), QStringLiteral("chips ") + values.join(QStringLiteral(", ")));
+    k.addRow(QStringLiteral("J Q K + C H S D"),
+             QStringLiteral("type a card: rank, then Cherry, Heart, Spade or Diamond (QH)"));
+    k.add(QKeyCombination(Qt::Key_Return), QStringLiteral("stake the chip on that card"), [this] {
+        const QString typed = m_entry->text();
+        m_entry->clear();
+        if (!typed.isEmpty()) m_state->tapTyped(typed, QSizeF(size()));
+    });
+    k.add(QKeyCombination(Qt::Key_F9), QStringLiteral("Bet OK"),
+          [this] { m_state->tap(BoardHit::betOk(), QSizeF(size())); });
+    k.add(QKeyCombination(Qt::Key_F10), QStringLiteral("Take"), m_take);
+    k.add(QKeyCombination(Qt::Key_F11), QStringLiteral("View"), m_view);
+    k.add(QKeyCombination(Qt::ControlModifier, Qt::Key_P), QStringLiteral("Print"), m_print);
+    k.add(QKeyCombination(Qt::Key_Escape), QStringLiteral("Exit"), m_exit);
+    k.bindText(QLatin1Char('?'), [this] { m_keys->showMap(); });
+    k.addRow(QStringLiteral("?"), QStringLiteral("this key map"));
 }
 
 DorevOduvi::~DorevOduvi() {
@@ -261,6 +305,11 @@ void DorevOduvi::layoutParts() {
         l->adjustSize();
     }
     if (m_betOkBusy) m_betOkBusy->setGeometry(f.rect(0.08, 0.82, 0.06, 0.04));
+    m_entry->setFont(f.boldFont(0.013));
+    m_entry->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border-radius: %1px;"
+                                          " padding: 0; }")
+                               .arg(f.x(0.005)));
+    m_entry->setGeometry(f.fromLeftBottom(0.25, 0.015, 0.06, 0.045));
     m_close->setGeometry(f.fromLeftBottom(0.02, 0.22, 0.1, 0.07));
     m_cancel->setGeometry(f.rect(0.6, 0.133, 0.1, 0.07));
     m_exit->setGeometry(f.fromRightBottom(0, 0, 0.13, 0.07));
@@ -355,6 +404,18 @@ void DorevOduvi::paintEvent(QPaintEvent* e) {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(band.center(), d / 2, d / 2);
         }
+    }
+
+    {
+        // The keys of the painted controls: the chips and Bet OK.
+        const Fractions f(size());
+        const int pixels = std::max(8, f.y(0.016));
+        static const double bandTops[] = {0.13, 0.23, 0.32, 0.42, 0.51, 0.61, 0.71, 0.80};
+        for (size_t i = 0; i < CardBoard::chipValues.size(); ++i)
+            keyhint::paint(p, QRectF(f.x(0.5), f.y(bandTops[i]), f.x(0.07), f.y(0.08)),
+                           QStringLiteral("F%1").arg(i + 1), Qt::AlignLeft | Qt::AlignTop, pixels);
+        keyhint::paint(p, QRectF(f.x(0.08), f.y(0.82), f.x(0.06), f.y(0.04)), QStringLiteral("F9"),
+                       Qt::AlignRight | Qt::AlignBottom, pixels);
     }
 
     const QFont font = stakeFont();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QAbstractButton;
 
 namespace vl {
@@ -18,6 +19,7 @@ class CardScreenState;
 class Date;
 class ImageButton;
 class PlayAndLoadAnimation;
+class ScreenKeys;
 
 // The "/duzirOviri" screen: the card board, the countdown, the agent's
 // figures, the stakes on each card, the last results, the clocks, and the
@@ -38,6 +40,9 @@ public:
     // The message line's box, the one painted on the board; the text is
     // fitted inside it.
     QRect messageBox() const;
+    ScreenKeys& keys() const { return *m_keys; }
+    // The box a card is typed into.
+    QLineEdit* entry() const { return m_entry; }
 
     // A tap on the board at window fractions (fx, fy).
     void tapBoard(double fx, double fy);
@@ -52,6 +57,7 @@ protected:
     void hideEvent(QHideEvent*) override;
 
 private:
+    void bindKeys();
     void scheduleRebuild();
     void rebuild();
     void layoutParts();
@@ -88,6 +94,8 @@ private:
     QAbstractButton* m_print;
     QAbstractButton* m_take;
     PlayAndLoadAnimation* m_animation = nullptr;
+    QLineEdit* m_entry;
+    ScreenKeys* m_keys;
 };
 
 } // namespace vl

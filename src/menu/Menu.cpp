@@ -18,6 +18,7 @@
 #include "ui/GameButtons.h"
 #include "ui/ImageButton.h"
 #include "ui/Pictures.h"
+#include "ui/ScreenKeys.h"
 #include "ui/ScreenNavigation.h"
 
 #include <QAbstractButton>
@@ -60,7 +61,8 @@ Menu::Menu(AppContext& ctx, ScreenNavigation& nav, QWidget* parent)
     , m_allOutgoing(new SelectAllBox(this))
     , m_recievables(new Recievables(ctx, this))
     , m_transferables(new Transferables(ctx, this))
-    , m_status(new QLabel(this)) {
+    , m_status(new QLabel(this))
+    , m_keys(new ScreenKeys(this, QStringLiteral("MENU KEYS"))) {
     setObjectName(QStringLiteral("Menu"));
     m_account->setObjectName(QStringLiteral("account"));
     m_balance->setObjectName(QStringLiteral("balance"));
@@ -131,6 +133,20 @@ Menu::Menu(AppContext& ctx, ScreenNavigation& nav, QWidget* parent)
         for (QWidget* part : {list->viewport(), static_cast<QWidget*>(list->verticalScrollBar()),
                               static_cast<QWidget*>(list->horizontalScrollBar())})
             part->installEventFilter(this);
+    bindKeys();
+}
+
+void Menu::bindKeys() {
+    ScreenKeys& k = *m_keys;
+    k.add(QKeyCombination(Qt::Key_F2), QStringLiteral("Zozuv 100"), m_zozuv100);
+    k.add(QKeyCombination(Qt::Key_F3), QStringLiteral("Duzir Oviri"), m_duzirOviri);
+    k.add(QKeyCombination(Qt::Key_F4), QStringLiteral("points transfer"), [this] { openPointsTransfer(); });
+    k.add(QKeyCombination(Qt::Key_F5), QStringLiteral("refresh"), [this] { m_menu->refreshData(); });
+    k.add(QKeyCombination(Qt::Key_F6), QStringLiteral("token id hub"), m_tokenId);
+    k.add(QKeyCombination(Qt::Key_F7), QStringLiteral("report hub"), m_report);
+    k.add(QKeyCombination(Qt::Key_F8), QStringLiteral("winners hub"), m_winner);
+    k.add(QKeyCombination(Qt::ControlModifier, Qt::Key_L), QStringLiteral("logout"), m_logout);
+    k.add(QKeyCombination(Qt::Key_F1), QStringLiteral("this key map"), [this] { m_keys->showMap(); });
 }
 
 QString Menu::accountText() const {
@@ -144,6 +160,13 @@ QString Menu::balanceText() const {
 void Menu::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(0, 0, pictures::scaled(ImageConstants::menuImg, size()));
+    // The keys of the picture's own zones, inside their bottom right corners.
+    const Fractions f(size());
+    const int pixels = std::clamp(f.y(0.016), 8, 13);
+    keyhint::paint(p, QRectF(f.x(0.44), f.y(0.18), f.x(0.19), f.y(0.09)), QStringLiteral("F4"),
+                   Qt::AlignRight | Qt::AlignBottom, pixels);
+    keyhint::paint(p, QRectF(f.x(0.08), f.y(0.9), f.x(0.22), f.y(0.05)), QStringLiteral("F5"),
+                   Qt::AlignRight | Qt::AlignBottom, pixels);
 }
 
 void Menu::resizeEvent(QResizeEvent*) {

@@ -13,6 +13,7 @@ namespace vl {
 class ImageButton;
 class LoginController;
 class MenuController;
+class ScreenKeys;
 class ScreenNavigation;
 class RecievableController;
 class Recievables;
@@ -28,6 +29,7 @@ public:
 
     QString accountText() const;
     QString balanceText() const;
+    ScreenKeys& keys() const { return *m_keys; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -40,6 +42,7 @@ private:
     void pressedAt(QPointF pos);
     void openReportHub(ReportKind page);
     void openPointsTransfer();
+    void bindKeys();
 
     AppContext& m_ctx;
     ScreenNavigation& m_nav;
@@ -64,6 +67,7 @@ private:
     Recievables* m_recievables;
     Transferables* m_transferables;
     QLabel* m_status;
+    ScreenKeys* m_keys;
 };
 
 } // namespace vl

@@ -138,6 +138,16 @@ PointsTransferWidget::PointsTransferWidget(AppContext& ctx, QSize window, QWidge
     QTimer::singleShot(0, m_account, [this] { m_account->setFocus(); });
 
     connect(m_transfer, &QPushButton::clicked, this, [this] { m_form->transfer(); });
+    // Enter in any field sends, as the dialog's main button does; on a
+    // focused button Enter presses that button.
+    for (QLineEdit* field : {m_account, m_pin, m_amount})
+        connect(field, &QLineEdit::returnPressed, m_transfer, &QPushButton::click);
+    for (QPushButton* b : {m_transfer, m_close})
+        b->setAutoDefault(true);
+    setTabOrder(m_account, m_pin);
+    setTabOrder(m_pin, m_amount);
+    setTabOrder(m_amount, m_transfer);
+    setTabOrder(m_transfer, m_close);
     connect(m_close, &QPushButton::clicked, this, [this] {
         MenuController* menu = m_menu;
         m_ctx.navigation.back();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -60,9 +61,13 @@ void TokenIdScreen::build(QWidget* winnerBlock, QWidget* board) {
     bottom->setSpacing(f.x(0.01));
     bottom->addWidget(reportui::text(QStringLiteral("Total Open No bet :-"), m_textFont, Qt::white, page));
     bottom->addStretch();
+    QWidget* previous = m_field;
     for (const char* label : {"VIEW", "PRINT", "CLOSE"}) {
         QPushButton* b = reportui::whiteButton(QString::fromLatin1(label), m_textFont, page);
         b->setMinimumHeight(f.y(m_sizes.buttonHeight));
+        b->setAutoDefault(true); // Enter on a focused button presses it
+        setTabOrder(previous, b);
+        previous = b;
         bottom->addWidget(b);
         if (label[0] == 'V')
             connect(b, &QPushButton::clicked, this, [this] { m_controller->getTokenDetails(); });
@@ -77,6 +82,8 @@ void TokenIdScreen::build(QWidget* winnerBlock, QWidget* board) {
     bindText(m_field, m_controller->tokenText);
     // Enter in the field looks the ticket up, as "VIEW" does.
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_controller->getTokenDetails(); });
+    // Ready to type once shown (the navigator focuses the dialog first).
+    QTimer::singleShot(0, m_field, [this] { m_field->setFocus(); });
     watch(
         this, [this] { refreshLines(); }, m_controller->drawBetId, m_controller->totalWinning);
     refreshLines();

@@ -23,6 +23,16 @@ QString letter(int position) {
     return QLatin1String(letters[positionOf(position + 1)]);
 }
 
+int cardNamed(const QString& name) {
+    const QString n = name.trimmed().toUpper();
+    if (n.size() != 2) return 0;
+    const qsizetype rank = QStringLiteral("JQK").indexOf(n.at(0));
+    // Families by their first letters: Cherry, Heart, Spade, Diamond.
+    const qsizetype family = QStringLiteral("CHSD").indexOf(n.at(1));
+    if (rank < 0 || family < 0) return 0;
+    return int(family * 3 + rank + 1);
+}
+
 QString pictureName(const QString& family, int position) {
     const qsizetype f = families().indexOf(family.toUpper());
     if (f < 0) return {};

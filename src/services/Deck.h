@@ -16,6 +16,9 @@ const QStringList& families();
 QString familyOf(int card);  // empty outside 1..12
 int positionOf(qint64 card); // (card - 1) mod 3, also for odd input
 QString letter(int position);
+// The card named by its rank and family letters, either case: "QH" is the
+// Q of HEART; 0 for anything else.
+int cardNamed(const QString& name);
 
 // The picture name of a family's card at a position ("DIAMOND", 2 -> "00");
 // empty for an unknown family (compared in capitals).

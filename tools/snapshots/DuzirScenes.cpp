@@ -7,11 +7,13 @@
 #include "platform/Paper.h"
 #include "services/PendingCall.h"
 #include "ui/DigitalClock.h"
+#include "ui/ScreenKeys.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
 
@@ -117,6 +119,12 @@ std::vector<Scene> duzirScenes() {
              auto* s = openBoard(k, 25430, 0);
              stakes(s);
              s->showSuccessMessage(QStringLiteral("Bet Placed Successfully"));
+         }},
+        {QStringLiteral("duzir-keymap"),
+         [](SceneKit& k) {
+             auto* s = openBoard(k, 25430, 0);
+             s->entry()->setText(QStringLiteral("QH"));
+             s->keys().showMap();
          }},
         {QStringLiteral("duzir-winnings"),
          [](SceneKit& k) {

@@ -4,6 +4,7 @@
 #include "menu/PointsTransferWidget.h"
 #include "menu/RecievableController.h"
 #include "menu/TransferableController.h"
+#include "ui/ScreenKeys.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -86,6 +87,12 @@ std::vector<Scene> menuScenes() {
              dialog->findChild<QLineEdit*>(QStringLiteral("amount"))->setText(QStringLiteral("2500"));
              k.app.registry().find<vl::MenuController>()->transferMessage.set(
                  QStringLiteral("Points transfered to VL00101077"));
+         }},
+        {QStringLiteral("menu-keymap"),
+         [](SceneKit& k) {
+             k.server.onJson("/getAllTransferables", "[]");
+             k.loginAs(vltest::agentJson("VL00101058", 125430.5));
+             menuOf(k)->keys().showMap();
          }},
         {QStringLiteral("menu-report-hub"),
          [](SceneKit& k) {

@@ -5,6 +5,7 @@
 #include "derir100/Vavaz100UR.h"
 #include "platform/Paper.h"
 #include "services/PendingCall.h"
+#include "ui/ScreenKeys.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -92,6 +93,16 @@ std::vector<Scene> zozuvScenes() {
              auto* game = openGame(k, 125430.5, 7.6);
              stake(game);
              game->state().showSuccessMessage(QStringLiteral("Please take your winning"));
+         }},
+        {QStringLiteral("zozuv100-keymap"),
+         [](SceneKit& k) {
+             auto* game = openGame(k);
+             game->keys().showMap();
+         }},
+        {QStringLiteral("zozuv100-typed"),
+         [](SceneKit& k) {
+             auto* game = openGame(k);
+             game->entry()->setText(QStringLiteral("A3"));
          }},
         {QStringLiteral("zozuv100-maker"),
          [](SceneKit& k) {
