@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         default:
             if (const vl::Json* result = vl::reports::resultList(answer))
-                (void)vl::reports::winningRows(*result, (pick & 1) ? vl::Game::DuzirOviri : vl::Game::Zozuv100);
+                (void)vl::reports::winningRows(*result,
+                                               (pick & 1) ? vl::Game::DuzirOviri : vl::Game::Zozuv100);
         }
     } catch (const vl::ReadError&) {
     }
