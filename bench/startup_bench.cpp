@@ -1,21 +1,44 @@
 // Start-up figures: time from process start to the first painted login
 // screen, and peak RSS there, beside a bare Qt window with one background
-// picture, measured in the same run (median of N runs, offscreen); then the
-// median time of a full repaint of the login screen.
+// picture, measured in the same run (median of N runs, offscreen); the peak
+// RSS after a tour of the whole product against the reference server
+// (started from beside this binary): both games played with a bet and a
+// printed ticket each, every lookup and report opened; then the median
+// time of a full repaint of the login screen.
 //
 //   velvet-lantern-startup-bench [runs]
 #include "app/MyApp.h"
 #include "app/Navigator.h"
+#include "derir100/NumberScreenState.h"
+#include "derir100/Vavaz100UR.h"
+#include "derir_patta/DorevOduvi.h"
 #include "platform/Assets.h"
 #include "platform/ImageConstants.h"
+#include "platform/PrintService.h"
+#include "reports/AgentTokenReport.h"
+#include "reports/TokenIdController.h"
+#include "reports/TokenIdScreen.h"
+#include "reports/WinningReport.h"
+#include "services/TicketStore.h"
+#include "session/LoginController.h"
+#include "ui/PaintedTable.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -86,8 +109,184 @@ int repaint(int argc, char* argv[]) {
     return 0;
 }
 
+// Prints as a printer would be fed: the ticket file is made and its page
+// rendered from the PDF, without a dialog.
+class TourPrinter : public vl::PrintService {
+public:
+    int printed = 0;
+    QString temporaryDirectory() const override { return m_dir.path(); }
+    QString dataDirectory() const override { return m_dir.path(); }
+    QCoro::Task<bool> print(vl::PrintRequest request) override {
+        QByteArray bytes = request.document(request.pageFormat);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument pdf;
+        pdf.load(&buffer);
+        if (pdf.pageCount() > 0) pdf.render(0, QSize(600, 850));
+        ++printed;
+        co_return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return true;
+}
+
+template <typename T> T* shown(vl::MyApp& root) {
+    QWidget* w = root.navigator().topWidget();
+    if (auto* t = qobject_cast<T*>(w)) return t;
+    return w ? w->findChild<T*>() : nullptr;
+}
+
+bool press(vl::MyApp& root, const char* name) {
+    auto* b = root.navigator().topWidget()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    if (!b) std::fprintf(stderr, "tour: no button %s on %s\n", name, qPrintable(root.navigator().topRoute()));
+    if (b) b->click();
+    return b != nullptr;
+}
+
+void backToMenu(vl::MyApp& root) {
+    while (root.navigator().dialogCount() > 0 || root.navigator().topRoute() != QStringLiteral("/menu")) {
+        root.navigator().back();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Both games with a bet and a print each, then every lookup and report of
+// both games, against the reference server at `url`. Returns false at the
+// first step that does not happen.
+bool tour(vl::MyApp& root, TourPrinter& printer, const QString& password) {
+    auto* session = root.registry().find<vl::LoginController>();
+    session->loginIdInput.set(QStringLiteral("VL00101058"));
+    session->passwordInput.set(password);
+    session->login();
+    if (!waitFor([&] { return root.navigator().topRoute() == QStringLiteral("/menu"); })) return false;
+
+    QString numberToken, cardToken;
+    if (!press(root, "zozuv100") || !waitFor([&] { return shown<vl::Vavaz100UR>(root) != nullptr; }))
+        return false;
+    {
+        vl::NumberScreenState& s = shown<vl::Vavaz100UR>(root)->state();
+        s.chooseChip(QStringLiteral("10"));
+        s.stake(QStringLiteral("07"));
+        s.stake(QStringLiteral("A3"));
+        auto* ticket = root.registry().find<vl::ViewAndPrintController>();
+        press(root, "betOk");
+        if (!waitFor([&] { return !ticket->mark.get().token.isEmpty(); })) return false;
+        numberToken = ticket->mark.get().token;
+        press(root, "print");
+        if (!waitFor([&] { return printer.printed == 1; })) return false;
+    }
+    backToMenu(root);
+    if (!press(root, "duzirOviri") || !waitFor([&] { return shown<vl::DorevOduvi>(root) != nullptr; }))
+        return false;
+    {
+        auto* screen = shown<vl::DorevOduvi>(root);
+        screen->tapBoard(0.53, 0.45); // chip 50
+        screen->tapBoard(0.275, 0.2); // a card
+        auto* ticket = root.registry().find<vl::ViewAndPrintControllerDerir>();
+        screen->tapBoard(0.1, 0.84); // Bet OK
+        if (!waitFor([&] { return !ticket->mark.get().token.isEmpty(); })) return false;
+        cardToken = ticket->mark.get().token;
+        press(root, "print");
+        if (!waitFor([&] { return printer.printed == 2; })) return false;
+    }
+    backToMenu(root);
+
+    for (const char* tile : {"derirTile", "pattaTile"}) {
+        const QString token = QString::fromLatin1(tile) == u"derirTile" ? numberToken : cardToken;
+        if (!press(root, "tokenId") || !waitFor([&] { return root.navigator().dialogCount() > 0; }))
+            return false;
+        press(root, tile);
+        auto* screen = shown<vl::TokenIdScreen>(root);
+        if (!waitFor([&] { return (screen = shown<vl::TokenIdScreen>(root)) != nullptr; })) return false;
+        screen->tokenController()->setToken(token);
+        screen->findChild<QPushButton*>(QStringLiteral("view"))->click();
+        if (!waitFor([&] { return !screen->tokenController()->looking.get(); })) return false;
+        backToMenu(root);
+
+        if (!press(root, "report") || !waitFor([&] { return root.navigator().dialogCount() > 0; }))
+            return false;
+        press(root, tile);
+        vl::AgentTokenReport* report = nullptr;
+        if (!waitFor([&] { return (report = shown<vl::AgentTokenReport>(root)) != nullptr; })) return false;
+        if (!waitFor([&] { return !report->controller()->agentIds.get().isEmpty(); })) return false;
+        report->findChild<QPushButton*>(QStringLiteral("search"))->click();
+        if (!waitFor([&] { return report->table()->rowCount() > 0; })) return false;
+        backToMenu(root);
+
+        if (!press(root, "winner") || !waitFor([&] { return root.navigator().dialogCount() > 0; }))
+            return false;
+        press(root, tile);
+        vl::WinningReport* winners = nullptr;
+        if (!waitFor([&] { return (winners = shown<vl::WinningReport>(root)) != nullptr; })) return false;
+        winners->findChild<QPushButton*>(QStringLiteral("search"))->click();
+        waitFor([] { return false; }, 500); // today's draws may hold none of this agent's bets
+        backToMenu(root);
+    }
+    return true;
+}
+
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+int tourChild(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString password = QStringLiteral("tour-pass");
+    const int port = freePort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/velvet-lantern-server"),
+                 {QStringLiteral("--port"), QString::number(port), QStringLiteral("--db"),
+                  dir.filePath(QStringLiteral("tour.db")), QStringLiteral("--seed-demo"),
+                  QStringLiteral("--demo-password"), password, QStringLiteral("--demo-pin"),
+                  QStringLiteral("2468")});
+    const bool up = waitFor(
+        [port] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, quint16(port));
+            return s.waitForConnected(100);
+        },
+        20000);
+    if (!up) {
+        std::fprintf(stderr, "tour: the reference server did not start\n");
+        return 1;
+    }
+    auto printer = std::make_shared<TourPrinter>();
+    bool done = false;
+    {
+        vl::MyApp root({QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/user").arg(port)), nullptr, nullptr,
+                        false, printer});
+        root.resize(1280, 720);
+        root.show();
+        done = tour(root, *printer, password);
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        if (done) std::printf("0 %ld\n", ru.ru_maxrss);
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+    return done ? 0 : 1;
+}
+
 int child(int argc, char* argv[], const QString& mode) {
     if (mode == u"repaint") return repaint(argc, argv);
+    if (mode == u"tour") return tourChild(argc, argv);
     QApplication app(argc, argv);
     if (mode == u"bare") {
         Bare w;
@@ -149,6 +348,13 @@ int main(int argc, char* argv[]) {
         std::printf("%-28s %12.1f %14.1f\n",
                     mode == u"bare" ? "bare Qt window + picture" : "velvet-lantern login screen", median(ms),
                     median(rss));
+    }
+    {
+        const Sample s = runOnce(QCoreApplication::applicationFilePath(), QStringLiteral("tour"));
+        if (s.rssMb < 0)
+            std::printf("%-28s %12s %14s\n", "after a tour of the product", "-", "failed");
+        else
+            std::printf("%-28s %12s %14.1f\n", "after a tour of the product", "-", s.rssMb);
     }
     std::fflush(stdout);
     QProcess p;

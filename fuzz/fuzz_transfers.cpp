@@ -8,15 +8,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        vl::Json answer = vl::json::parse(body);
-        try {
-            const qint64 sum = vl::transfers::receivedSum(answer);
-            if (std::llabs(sum) > qint64(vl::limits::maxWholeNumber)) __builtin_trap();
-        } catch (const vl::ReadError&) {
-        }
-        const std::vector<vl::Json> rows = vl::transfers::readList(std::move(answer));
-        for (const vl::Json& r : rows)
-            if (const vl::Json* id = vl::json::find(r, "_id")) (void)vl::json::displayText(*id);
+        const vl::Json answer = vl::json::parse(body);
+        const qint64 sum = vl::transfers::receivedSum(answer);
+        if (std::llabs(sum) > qint64(vl::limits::maxWholeNumber)) __builtin_trap();
+    } catch (const vl::ReadError&) {
+    }
+    try {
+        // The list is read one record at a time, never as a whole tree; its
+        // rows must agree with the tree's elements.
+        const vl::TextTable rows = vl::transfers::readList(body, "transferedFrom");
+        const vl::Json tree = vl::json::parse(body);
+        if (!tree.is_array() || rows.size() != tree.size() ||
+            rows.columnCount() != vl::transfers::ColumnCount)
+            __builtin_trap();
     } catch (const vl::ReadError&) {
     }
     return 0;

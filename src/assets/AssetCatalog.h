@@ -48,6 +48,17 @@ inline const QStringList& allSounds() {
     return list;
 }
 
+// The same cues as 16-bit PCM WAV, the form they play from, decoded once.
+inline const QStringList& allDecodedSounds() {
+    static const QStringList list{
+        QStringLiteral("assets/Sound/loading.wav"),    QStringLiteral("assets/Sound/time.wav"),
+        QStringLiteral("assets/Sound/MatkaSound.wav"), QStringLiteral("assets/Sound/noselect.wav"),
+        QStringLiteral("assets/Sound/bet.wav"),        QStringLiteral("assets/Sound/take.wav"),
+        QStringLiteral("assets/Sound/shuffle.wav"),
+    };
+    return list;
+}
+
 // The one animated picture.
 inline QString potAnimation() {
     return QStringLiteral("assets/img/Create.gif");

@@ -10,7 +10,7 @@ class Recievables : public TransferListView {
     Q_OBJECT
 public:
     Recievables(AppContext& ctx, QWidget* parent = nullptr)
-        : TransferListView(registerFor<RecievableController>(ctx), "transferedFrom", parent) {
+        : TransferListView(registerFor<RecievableController>(ctx), parent) {
         setObjectName(QStringLiteral("recievables"));
     }
 };

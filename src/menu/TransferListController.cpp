@@ -3,9 +3,12 @@
 #include "TransferRecords.h"
 #include "core/ControllerRegistry.h"
 #include "platform/Console.h"
+#include "platform/OffThread.h"
 #include "session/LoginController.h"
 
 #include <QPointer>
+#include <algorithm>
+#include <string_view>
 
 namespace vl {
 
@@ -18,17 +21,8 @@ TransferListController::TransferListController(AppContext& ctx, const char* owne
     , settling(ctx.clock)
     , m_ctx(ctx)
     , m_session(ctx.registry.find<LoginController>())
-    , m_ownerKey(ownerKey) {
-}
-
-QString TransferListController::idText(const Json& record) {
-    const Json* id = json::find(record, "_id");
-    return id ? json::displayText(*id) : QStringLiteral("null");
-}
-
-QString TransferListController::valueText(const Json& record, const char* key) {
-    const Json* v = json::find(record, key);
-    return v ? json::displayText(*v) : QStringLiteral("null");
+    , m_ownerKey(ownerKey)
+    , m_counterpartKey(std::string_view(ownerKey) == "transferedTo" ? "transferedFrom" : "transferedTo") {
 }
 
 void TransferListController::addToSelectedRecievable(const QString& id) {
@@ -42,12 +36,26 @@ void TransferListController::applySelectAll(bool on) {
         selectedIds.set({});
         return;
     }
-    // One toggle per listed row, announced once.
-    QStringList ids = selectedIds.get();
-    for (const Json& record : transferList.get()) {
-        const QString id = idText(record);
-        if (!ids.removeOne(id)) ids.append(id);
+    // One toggle per listed row, announced once; an id toggled on goes to
+    // the end. Kept by order number, so a long list toggles in one pass.
+    QHash<QString, qint64> order;
+    qint64 next = 0;
+    for (const QString& id : selectedIds.get())
+        order.insert(id, next++);
+    const TextTable& rows = transferList.get();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString& id = rows.at(r, transfers::Id);
+        if (!order.remove(id)) order.insert(id, next++);
     }
+    std::vector<std::pair<qint64, QString>> kept;
+    kept.reserve(size_t(order.size()));
+    for (auto it = order.cbegin(); it != order.cend(); ++it)
+        kept.emplace_back(it.value(), it.key());
+    std::sort(kept.begin(), kept.end());
+    QStringList ids;
+    ids.reserve(qsizetype(kept.size()));
+    for (auto& [at, id] : kept)
+        ids.append(std::move(id));
     selectedIds.set(std::move(ids));
 }
 
@@ -70,19 +78,26 @@ QCoro::Task<> TransferListController::load() {
     const LoginModel agent = m_session->currentAgent.get();
     // Arguments of a co_await stay in named locals (g++ 12 destroys braced
     // temporaries there twice).
+    const quint64 session = m_ctx.server.session();
     OrderedJson body;
     body[m_ownerKey] = agent.userName.toStdString();
     const CallHeaders headers = authorized(agent);
     try {
-        HttpResult r = co_await m_ctx.server.post(listPath, body, headers);
+        const HttpResult r = co_await m_ctx.server.postRaw(listPath, body, headers);
         if (!self) co_return;
         if (!r.ok()) {
             console(QStringLiteral("Transfers not loaded (HTTP %1)").arg(r.status));
             co_return;
         }
         // The answer must be a list of transfer records; anything else is
-        // garbage and must not replace what the agent sees.
-        transferList.set(transfers::readList(r.takeJson()));
+        // garbage and must not replace what the agent sees. Read into rows
+        // off the window's thread, one record at a time.
+        const QByteArray answer = r.body;
+        const char* const counterpart = m_counterpartKey;
+        auto read = [answer, counterpart] { return transfers::readList(answer, counterpart); };
+        TextTable rows = co_await offThread<TextTable>(read);
+        if (!self || !m_ctx.server.isCurrent(session)) co_return;
+        transferList.set(std::move(rows));
     } catch (const std::exception& e) {
         console(QStringLiteral("Transfers not loaded: ") + QString::fromUtf8(e.what()));
     }

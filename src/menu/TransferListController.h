@@ -5,11 +5,11 @@
 #include "platform/Json.h"
 #include "platform/Observable.h"
 #include "platform/ServerClient.h"
+#include "platform/TextTable.h"
 #include "services/PendingCall.h"
 
 #include <QCoroTask>
 #include <QStringList>
-#include <vector>
 
 namespace vl {
 
@@ -21,7 +21,8 @@ struct LoginModel;
 class TransferListController : public Controller {
     Q_OBJECT
 public:
-    Observable<std::vector<Json>> transferList;
+    // Counterpart, amount, type and id of each transfer (transfers::Column).
+    Observable<TextTable> transferList;
     Observable<QStringList> selectedIds;
     // A receive, reject or withdraw waits for its answer; another press of
     // the list's buttons is ignored meanwhile.
@@ -34,11 +35,6 @@ public:
     // list order (a selected row becomes unselected); switched off, the
     // selection is emptied.
     void applySelectAll(bool on);
-
-    // "_id" as text: a string bare, anything else as its JSON text.
-    static QString idText(const Json& record);
-    // A value of a row as shown; a missing key shows as null.
-    static QString valueText(const Json& record, const char* key);
 
 protected:
     // ownerKey names the agent in "/getAllTransferables": "transferedTo" for
@@ -62,6 +58,7 @@ protected:
 
 private:
     const char* m_ownerKey;
+    const char* m_counterpartKey;
 };
 
 } // namespace vl

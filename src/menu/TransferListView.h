@@ -15,9 +15,7 @@ namespace vl {
 class TransferListView : public PaintedTable {
     Q_OBJECT
 public:
-    // counterpartKey: "transferedFrom" for incoming rows, "transferedTo"
-    // for outgoing ones.
-    TransferListView(TransferListController* controller, const char* counterpartKey, QWidget* parent);
+    TransferListView(TransferListController* controller, QWidget* parent);
 
     // Text size follows the window width.
     void setWindowWidth(int windowWidth);
@@ -36,8 +34,6 @@ private:
     void rebuildSelection();
 
     TransferListController* m_controller;
-    const char* m_counterpartKey;
-    QStringList m_ids; // "_id" of each row
 };
 
 } // namespace vl

@@ -4,12 +4,21 @@
 
 namespace vl::transfers {
 
-std::vector<Json> readList(Json&& answer) {
-    if (!answer.is_array()) throw ReadError("answer is not a list of transfers");
-    for (const Json& record : answer)
+namespace {
+QString valueText(const Json& record, const char* key) {
+    const Json* v = json::find(record, key);
+    return v ? json::displayText(*v) : QStringLiteral("null");
+}
+} // namespace
+
+TextTable readList(const QByteArray& answer, const char* counterpartKey) {
+    TextTable::Builder rows(ColumnCount);
+    json::forEachElement(answer, [&](Json&& record) {
         if (!record.is_object()) throw ReadError("a transfer is not a JSON object");
-    // Moved, not copied: a long list costs one pass.
-    return std::move(answer.get_ref<Json::array_t&>());
+        rows.append({valueText(record, counterpartKey), valueText(record, "amount"),
+                     valueText(record, "type"), valueText(record, "_id")});
+    });
+    return rows.finish();
 }
 
 qint64 receivedSum(const Json& answer) {

@@ -1,15 +1,22 @@
 #pragma once
 
 #include "platform/Json.h"
+#include "platform/TextTable.h"
 
-#include <vector>
+#include <QByteArray>
 
 // Readers of the transfer answers. Each throws ReadError for an answer
 // that does not have the shape the menu relies on.
 namespace vl::transfers {
 
-// "/getAllTransferables": a bare array of transfer objects, moved out.
-std::vector<Json> readList(Json&& answer);
+// The columns of a transfer list as the menu holds it.
+enum Column { Counterpart, Amount, Type, Id, ColumnCount };
+
+// "/getAllTransferables": a bare array of transfer objects, read one record
+// at a time into the list's rows; `counterpartKey` names the other agent
+// ("transferedFrom" for the incoming list). A missing value shows as null,
+// text bare, anything else as its JSON text. Runs on any thread.
+TextTable readList(const QByteArray& answer, const char* counterpartKey);
 
 // Sum of the "amount"s of "deletedTransferables"; each must be a JSON
 // integer, and it and the sum whole numbers within limits::maxWholeNumber.

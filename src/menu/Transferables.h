@@ -10,7 +10,7 @@ class Transferables : public TransferListView {
     Q_OBJECT
 public:
     Transferables(AppContext& ctx, QWidget* parent = nullptr)
-        : TransferListView(registerFor<TransferableController>(ctx), "transferedTo", parent) {
+        : TransferListView(registerFor<TransferableController>(ctx), parent) {
         setObjectName(QStringLiteral("transferables"));
     }
 };

@@ -2,37 +2,82 @@
 
 #include "Limits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace vl::json {
 
 namespace {
 
-// Builds the value like the library's own parser, but refuses to nest
-// deeper than the limit, so no answer can take the stack away later.
-class DepthLimitedBuilder {
-public:
-    explicit DepthLimitedBuilder(Json& out)
-        : m_dom(out, false) {}
+// What holding a value costs, roughly, on a 64-bit build with glibc's
+// allocator: a slot in an array (with the array's growth slack), the
+// allocation of an object or array, a map node holding a key and its value,
+// and text longer than the in-place buffer of a string.
+constexpr qint64 slotCost = 32;
+constexpr qint64 containerCost = 64;
+constexpr qint64 keyCost = 96;
+qint64 textCost(const std::string& s) {
+    return s.size() > 15 ? qint64(s.size()) + 17 : 0;
+}
 
-    bool null() { return m_dom.null(); }
-    bool boolean(bool v) { return m_dom.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return m_dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return m_dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return m_dom.number_float(v, s); }
-    bool string(Json::string_t& v) { return m_dom.string(v); }
-    bool binary(Json::binary_t& v) { return m_dom.binary(v); }
-    bool key(Json::string_t& v) { return m_dom.key(v); }
-    bool start_object(std::size_t n) { return enter() && m_dom.start_object(n); }
-    bool end_object() {
-        --m_depth;
-        return m_dom.end_object();
+// Builds the value like the library's own parser, but refuses to nest
+// deeper than the limit or to hold more than the budget allows, so no
+// answer can take the stack or the memory away later. With an element
+// sink, the top level must be an array and each of its elements is handed
+// over as it completes, then dropped.
+class LimitedBuilder {
+public:
+    LimitedBuilder(Json& out, qint64 budget, const std::function<void(Json&&)>* each = nullptr)
+        : m_out(out)
+        , m_budget(budget)
+        , m_each(each) {
+        if (!m_each) m_dom.emplace(m_out, false);
     }
-    bool start_array(std::size_t n) { return enter() && m_dom.start_array(n); }
+
+    bool null() {
+        return value(0, [&](auto& d) { return d.null(); });
+    }
+    bool boolean(bool v) {
+        return value(0, [&](auto& d) { return d.boolean(v); });
+    }
+    bool number_integer(Json::number_integer_t v) {
+        return value(0, [&](auto& d) { return d.number_integer(v); });
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        return value(0, [&](auto& d) { return d.number_unsigned(v); });
+    }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return value(0, [&](auto& d) { return d.number_float(v, s); });
+    }
+    bool string(Json::string_t& v) {
+        return value(textCost(v), [&](auto& d) { return d.string(v); });
+    }
+    bool binary(Json::binary_t& v) {
+        return value(qint64(v.size()), [&](auto& d) { return d.binary(v); });
+    }
+    bool key(Json::string_t& v) { return charge(keyCost + textCost(v)) && m_dom->key(v); }
+    bool start_object(std::size_t n) {
+        return open(true, [&](auto& d) { return d.start_object(n); });
+    }
+    bool end_object() {
+        return close([&](auto& d) { return d.end_object(); });
+    }
+    bool start_array(std::size_t n) {
+        if (m_each && m_depth == 0) {
+            m_depth = 1;
+            return true;
+        }
+        return open(false, [&](auto& d) { return d.start_array(n); });
+    }
     bool end_array() {
-        --m_depth;
-        return m_dom.end_array();
+        if (m_each && m_depth == 1) {
+            m_depth = 0;
+            return true;
+        }
+        return close([&](auto& d) { return d.end_array(); });
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
         m_errorAt = position;
@@ -40,40 +85,116 @@ public:
     }
 
     bool tooDeep() const { return m_tooDeep; }
+    bool tooCostly() const { return m_tooCostly; }
+    bool notList() const { return m_notList; }
     std::size_t errorAt() const { return m_errorAt; }
 
 private:
-    bool enter() {
-        if (++m_depth <= limits::maxJsonDepth) return true;
-        m_tooDeep = true;
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    // An element of the streamed list begins: a fresh tree of its own.
+    bool beginElement() {
+        if (!m_each || m_depth != 1) return true;
+        m_out = Json();
+        m_spent = 0;
+        m_dom.emplace(m_out, false);
+        return true;
+    }
+    void endElement() {
+        if (!m_each || m_depth != 1) return;
+        m_dom.reset();
+        (*m_each)(std::move(m_out));
+        m_out = Json();
+    }
+    bool topLevelOk() {
+        if (m_each && m_depth == 0) {
+            m_notList = true;
+            return false;
+        }
+        return true;
+    }
+    bool charge(qint64 cost) {
+        m_spent += cost;
+        if (m_spent <= m_budget) return true;
+        m_tooCostly = true;
         return false;
     }
+    // A value in an object sits in its key's node; elsewhere it takes a slot.
+    qint64 slot() const { return !m_inObject.empty() && m_inObject.back() ? 0 : slotCost; }
+    template <typename Fn> bool value(qint64 cost, Fn&& fn) {
+        if (!topLevelOk() || !beginElement() || !charge(slot() + cost) || !fn(*m_dom)) return false;
+        endElement();
+        return true;
+    }
+    template <typename Fn> bool open(bool object, Fn&& fn) {
+        if (!topLevelOk() || !beginElement() || !charge(slot() + containerCost)) return false;
+        if (++m_depth > limits::maxJsonDepth) {
+            m_tooDeep = true;
+            return false;
+        }
+        m_inObject.push_back(object);
+        return fn(*m_dom);
+    }
+    template <typename Fn> bool close(Fn&& fn) {
+        --m_depth;
+        m_inObject.pop_back();
+        if (!fn(*m_dom)) return false;
+        endElement();
+        return true;
+    }
 
-    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
+    Json& m_out;
+    const qint64 m_budget;
+    const std::function<void(Json&&)>* m_each;
+    std::optional<Dom> m_dom;
     int m_depth = 0;
+    std::vector<bool> m_inObject; // per open container
+    qint64 m_spent = 0;
     bool m_tooDeep = false;
+    bool m_tooCostly = false;
+    bool m_notList = false;
     std::size_t m_errorAt = 0;
 };
 
-} // namespace
+qint64 budgetFor(const QByteArray& body) {
+    return std::max(limits::readCostFloorBytes, limits::maxReadCostFactor * qint64(body.size()));
+}
 
-Json parse(const QByteArray& body) {
-    Json out;
-    DepthLimitedBuilder builder(out);
+// Runs the builder over the whole body; says why when it stops.
+void run(const QByteArray& body, LimitedBuilder& builder, Json& out) {
     bool ok = false;
     try {
         ok = Json::sax_parse(body.constData(), body.constData() + body.size(), &builder);
     } catch (const Json::exception&) {
         ok = false;
     }
-    if (ok) return out;
+    if (ok) return;
     // Let the partial value go before saying why; its size is bounded by the
-    // body and its depth by the limit.
+    // budget and its depth by the limit.
     out = Json();
     if (builder.tooDeep())
         throw ReadError("answer nests deeper than " + std::to_string(limits::maxJsonDepth) + " levels");
+    if (builder.tooCostly())
+        throw ReadError("answer would take more than " + std::to_string(limits::maxReadCostFactor) +
+                        " times its size to read");
+    if (builder.notList()) throw ReadError("answer is not a list");
     // The library's message quotes the body; only say where it broke.
     throw ReadError("answer is not JSON (byte " + std::to_string(builder.errorAt()) + ")");
+}
+
+} // namespace
+
+Json parse(const QByteArray& body) {
+    Json out;
+    LimitedBuilder builder(out, budgetFor(body));
+    run(body, builder, out);
+    return out;
+}
+
+void forEachElement(const QByteArray& body, const std::function<void(Json&&)>& each) {
+    Json element;
+    LimitedBuilder builder(element, budgetFor(body), &each);
+    run(body, builder, element);
 }
 
 const Json* find(const Json& obj, const char* key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -17,9 +18,17 @@ public:
 
 namespace json {
 
-// Parses a whole body; throws ReadError when it is not JSON or nests deeper
-// than limits::maxJsonDepth.
+// Parses a whole body; throws ReadError when it is not JSON, nests deeper
+// than limits::maxJsonDepth, or its value would take more than
+// limits::maxReadCostFactor times its size to hold.
 Json parse(const QByteArray& body);
+
+// Reads a body that must be a JSON array one element at a time: `each`
+// gets every element as it completes, and only that element is held. Throws
+// ReadError when the body is not a JSON array, not JSON, nests too deep or
+// an element is too costly to hold; elements before the fault have been
+// handed over by then.
+void forEachElement(const QByteArray& body, const std::function<void(Json&&)>& each);
 
 // The value under key of an object (throws unless `obj` is an object).
 const Json* find(const Json& obj, const char* key);

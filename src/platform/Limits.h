@@ -16,6 +16,15 @@ inline constexpr qint64 maxAnswerBytes = 32 * 1024 * 1024;
 // depth limit keeps every later step off the end of the stack.
 inline constexpr int maxJsonDepth = 64;
 
+// What holding an answer as a value tree may cost in memory, as a multiple
+// of its size. Real records cost 8 to 11 times their text as a tree; a tree
+// of many tiny values (a list of "{}") would cost 32 times the bytes that
+// carry it and is refused. Lists that may be long are read one element at a
+// time into rows instead, and never held as a tree.
+inline constexpr int maxReadCostFactor = 16;
+// Below this an answer is never refused for its cost.
+inline constexpr qint64 readCostFloorBytes = 1024 * 1024;
+
 // Largest magnitude of a number that must become a whole number (balance,
 // winnings, amounts). Beyond 2^53 a double no longer holds every integer,
 // so a bigger value could only be shown or sent changed.

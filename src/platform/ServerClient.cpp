@@ -2,13 +2,12 @@
 
 #include "Clock.h"
 #include "Limits.h"
+#include "OffThread.h"
 
-#include <QCoroFuture>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 #include <utility>
 
@@ -17,7 +16,7 @@ namespace vl {
 namespace {
 const char* const tooLargeMark = "vlTooLarge";
 
-// Parsing runs on a pool thread: a large answer never holds the window.
+// Runs on a pool thread: a large answer never holds the window.
 std::shared_ptr<HttpResult::Parsed> parseBody(const QByteArray& body) {
     auto p = std::make_shared<HttpResult::Parsed>();
     try {
@@ -186,6 +185,14 @@ QCoro::Task<HttpResult> ServerClient::post(const QString& path, const OrderedJso
     co_return co_await send(start(endpoint(path), &headers, &bytes), scope);
 }
 
+QCoro::Task<HttpResult> ServerClient::postRaw(const QString& path, const OrderedJson& body,
+                                              const CallHeaders& headers) {
+    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
+    if (!m_open) throw SessionEnded("no session is open: the call was not sent");
+    const QByteArray bytes = QByteArray::fromStdString(body.dump());
+    co_return co_await send(start(endpoint(path), &headers, &bytes), CallScope::Session, Reading::Raw);
+}
+
 QCoro::Task<HttpResult> ServerClient::get(const QString& path, const CallHeaders& headers, CallScope scope) {
     if (m_closing) throw NetworkError("the client is closing: the call was not sent");
     if (scope == CallScope::Session && !m_open) throw SessionEnded("no session is open: the call was not sent");
@@ -196,7 +203,7 @@ QCoro::Task<HttpResult> ServerClient::probe() {
     return send(start(m_baseUrl, nullptr, nullptr), CallScope::Open);
 }
 
-QCoro::Task<HttpResult> ServerClient::send(QNetworkReply* raw, CallScope scope) {
+QCoro::Task<HttpResult> ServerClient::send(QNetworkReply* raw, CallScope scope, Reading reading) {
     // The manager deletes its replies when it goes away (shutdown, tests),
     // which also finishes them: never touch one that is gone.
     const QPointer<ServerClient> self(this);
@@ -231,12 +238,14 @@ QCoro::Task<HttpResult> ServerClient::send(QNetworkReply* raw, CallScope scope) 
     }
 
     HttpResult result{status.toInt(), reply->readAll(), nullptr};
-    const QByteArray body = result.body;
-    QFuture<std::shared_ptr<HttpResult::Parsed>> parsing = QtConcurrent::run([body] { return parseBody(body); });
-    result.parsed = co_await parsing;
-    if (!self) throw NetworkError("the request was cancelled");
-    if (scope == CallScope::Session && session != m_session)
-        throw SessionEnded("the session of this call has ended");
+    if (reading == Reading::Tree) {
+        const QByteArray body = result.body;
+        auto parse = [body] { return parseBody(body); };
+        result.parsed = co_await offThread<std::shared_ptr<HttpResult::Parsed>>(parse);
+        if (!self) throw NetworkError("the request was cancelled");
+        if (scope == CallScope::Session && session != m_session)
+            throw SessionEnded("the session of this call has ended");
+    }
     co_return result;
 }
 

@@ -104,6 +104,14 @@ public:
                                  CallScope = CallScope::Session) = delete;
     QCoro::Task<HttpResult> get(const QString&, CallHeaders&&, CallScope = CallScope::Session) = delete;
 
+    // As post, but the answer is left unread (no `parsed`): the caller reads
+    // the body itself off the window's thread, e.g. a long list one element
+    // at a time, instead of holding the whole value tree of it.
+    QCoro::Task<HttpResult> postRaw(const QString& path, const OrderedJson& body, const CallHeaders& headers);
+    QCoro::Task<HttpResult> postRaw(const QString&, OrderedJson&&, const CallHeaders&) = delete;
+    QCoro::Task<HttpResult> postRaw(const QString&, const OrderedJson&, CallHeaders&&) = delete;
+    QCoro::Task<HttpResult> postRaw(const QString&, OrderedJson&&, CallHeaders&&) = delete;
+
     // A call that moves money (placement, take update, transfer, receive,
     // reject, withdraw) leaves once: on a connection of its own, with a body
     // that cannot be read a second time, so the HTTP layer can never send it
@@ -138,7 +146,8 @@ public:
     void probeWhileUnreachable(Clock& clock);
 
 private:
-    QCoro::Task<HttpResult> send(QNetworkReply* reply, CallScope scope);
+    enum class Reading { Tree, Raw };
+    QCoro::Task<HttpResult> send(QNetworkReply* reply, CallScope scope, Reading reading = Reading::Tree);
     QNetworkReply* start(const QUrl& url, const CallHeaders* headers, const QByteArray* body);
     QNetworkRequest request(const QUrl& url, const CallHeaders* headers, bool hasBody) const;
     QCoro::Task<> probeOnce();

@@ -40,7 +40,15 @@ void PaintedTable::setColumns(std::vector<Column> columns, bool showHeadings) {
     measure();
 }
 
-void PaintedTable::setRows(std::vector<QStringList> rows) {
+void PaintedTable::setRows(const std::vector<QStringList>& rows) {
+    setRows(TextTable::fromRows(int(m_columns.size()), rows));
+}
+
+QStringList PaintedTable::rowValues(int row) const {
+    return m_rows.row(row).mid(0, qsizetype(m_columns.size()));
+}
+
+void PaintedTable::setRows(TextTable rows) {
     m_rows = std::move(rows);
     QSet<int> kept;
     for (int r : std::as_const(m_selected))
@@ -74,16 +82,11 @@ void PaintedTable::measure() {
     if (m_showHeadings)
         for (size_t c = 0; c < m_columns.size(); ++c)
             m_widest[c] = fm.horizontalAdvance(m_columns[c].heading);
-    // Long lists are measured by their longest values only: the widest
-    // text is among the longest ones, give or take a few narrow letters.
-    std::vector<qsizetype> longest(m_columns.size(), 0);
-    for (const QStringList& row : m_rows)
-        for (size_t c = 0; c < m_columns.size() && c < size_t(row.size()); ++c)
-            longest[c] = std::max(longest[c], row[qsizetype(c)].size());
-    for (const QStringList& row : m_rows)
-        for (size_t c = 0; c < m_columns.size() && c < size_t(row.size()); ++c)
-            if (row[qsizetype(c)].size() + 2 >= longest[c])
-                m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(row[qsizetype(c)]));
+    // Each column is measured by its longest distinct values only: the
+    // widest text is among them, give or take a few narrow letters.
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        for (const QString& text : m_rows.widestCandidates(int(c)))
+            m_widest[c] = std::max(m_widest[c], fm.horizontalAdvance(text));
 
     const QSize view = viewport()->size();
     verticalScrollBar()->setRange(0,
@@ -140,7 +143,7 @@ QRect PaintedTable::rowRect(int row) const {
 }
 
 std::pair<int, int> PaintedTable::visibleRows() const {
-    if (m_rows.empty()) return {0, -1};
+    if (m_rows.isEmpty()) return {0, -1};
     const int top = verticalScrollBar()->value();
     const int first = top / m_rowHeight;
     const int last =
@@ -159,10 +162,9 @@ void PaintedTable::paintEvent(QPaintEvent*) {
         const QRect box = rowRect(i);
         if (isRowSelected(i)) p.fillRect(box, selectedColor);
         const std::vector<QRect> cell = cells(box);
-        const QStringList& values = m_rows[size_t(i)];
         for (size_t c = 0; c < cell.size(); ++c) {
             if (m_cellPainter && m_cellPainter(p, cell[c], i, int(c))) continue;
-            p.drawText(cell[c], int(m_columns[c].align | Qt::AlignVCenter), values.value(qsizetype(c)));
+            p.drawText(cell[c], int(m_columns[c].align | Qt::AlignVCenter), m_rows.at(i, int(c)));
         }
     }
     if (!m_showHeadings) return;
@@ -181,7 +183,7 @@ void PaintedTable::paintEvent(QPaintEvent*) {
 }
 
 void PaintedTable::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || m_rows.empty()) return;
+    if (e->button() != Qt::LeftButton || m_rows.isEmpty()) return;
     const int y = int(e->position().y()) - headerHeight();
     if (y < 0) return;
     const int row = (y + verticalScrollBar()->value()) / m_rowHeight;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextTable.h"
+
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QSet>
@@ -12,7 +14,8 @@ namespace vl {
 
 // A white box of text rows painted in columns, with optional headings that
 // stay in place while the rows scroll. Only the rows in sight are painted,
-// so lists of thousands of rows stay light. A press reports its row; the
+// so lists of thousands of rows stay light; the rows come as a TextTable
+// built off the window's thread, and taking them in costs next to nothing. A press reports its row; the
 // owner decides what selection means.
 class PaintedTable : public QAbstractScrollArea {
     Q_OBJECT
@@ -28,13 +31,17 @@ public:
     explicit PaintedTable(QWidget* parent = nullptr);
 
     void setColumns(std::vector<Column> columns, bool showHeadings);
-    void setRows(std::vector<QStringList> rows);
+    // The table shows the first columns of `rows`, as many as it has
+    // columns; further ones ride along unseen (an id, say).
+    void setRows(TextTable rows);
+    void setRows(const std::vector<QStringList>& rows);
     void setTextFont(const QFont& font);
     void setCellPainter(CellPainter painter) { m_cellPainter = std::move(painter); }
     void setSelectedRows(QSet<int> rows);
 
-    int rowCount() const { return int(m_rows.size()); }
-    QStringList rowValues(int row) const { return m_rows.at(size_t(row)); }
+    int rowCount() const { return m_rows.rowCount(); }
+    // The texts shown in a row.
+    QStringList rowValues(int row) const;
     bool isRowSelected(int row) const { return m_selected.contains(row); }
     QSet<int> selectedRows() const { return m_selected; }
     QStringList headings() const;
@@ -64,7 +71,7 @@ private:
 
     std::vector<Column> m_columns;
     bool m_showHeadings = false;
-    std::vector<QStringList> m_rows;
+    TextTable m_rows;
     QSet<int> m_selected;
     QFont m_font;
     int m_rowHeight = 20;

@@ -3,6 +3,7 @@
 // cues as well-formed MP3 streams of the right length.
 
 #include "assets/AssetCatalog.h"
+#include "platform/SoundPlayer.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QMovie>
 #include <QSet>
 #include <QtTest>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -165,6 +167,8 @@ QSet<QString> catalog() {
         all.insert(p);
     for (const QString& p : vl::assets::allSounds())
         all.insert(p);
+    for (const QString& p : vl::assets::allDecodedSounds())
+        all.insert(p);
     return all;
 }
 
@@ -268,6 +272,18 @@ private slots:
         QVERIFY(info.seconds.has_value());
         QVERIFY2(*info.seconds >= minSeconds && *info.seconds <= maxSeconds,
                  qPrintable(QStringLiteral("%1 lasts %2 s").arg(path).arg(*info.seconds)));
+
+        // The cue as it plays: the WAV beside it, the same length give or
+        // take the encoder's padding.
+        const QString wavPath = path.chopped(4) + QStringLiteral(".wav");
+        QVERIFY2(catalog().contains(wavPath), qPrintable(wavPath + " is missing from the catalog"));
+        QFile wav(res(wavPath));
+        QVERIFY(wav.open(QIODevice::ReadOnly));
+        const auto cue = vl::DecodedCue::fromWav(wav.readAll());
+        QVERIFY2(cue, qPrintable(wavPath + " is no 16-bit PCM WAV"));
+        const double seconds = double(cue->pcm.size()) / 2 / cue->channels / cue->sampleRate;
+        QVERIFY2(std::abs(seconds - *info.seconds) < 0.06,
+                 qPrintable(QStringLiteral("%1 lasts %2 s").arg(wavPath).arg(seconds)));
     }
 
     void mp3WalkerRejectsBrokenStreams_data() {
@@ -300,12 +316,14 @@ private slots:
         while (it.hasNext())
             bundled.insert(it.next().mid(2));
         const QSet<QString> listed = catalog();
-        QCOMPARE(listed.size(), vl::assets::allImages().size() + vl::assets::allSounds().size());
+        QCOMPARE(listed.size(), vl::assets::allImages().size() + vl::assets::allSounds().size() +
+                                    vl::assets::allDecodedSounds().size());
         const QSet<QString> missing = listed - bundled;
         const QSet<QString> stray = bundled - listed;
         QVERIFY2(missing.isEmpty(), qPrintable(QStringList(missing.values()).join(", ")));
         QVERIFY2(stray.isEmpty(), qPrintable(QStringList(stray.values()).join(", ")));
         QCOMPARE(vl::assets::allSounds().size(), int(std::size(kSounds)));
+        QCOMPARE(vl::assets::allDecodedSounds().size(), int(std::size(kSounds)));
         QCOMPARE(vl::assets::allImages().size(), int(std::size(kPictures)) + 13 + 1);
     }
 };

@@ -11,6 +11,7 @@
 #include "derir_patta/GetDuzirOviriWinnerController.h"
 #include "menu/MenuController.h"
 #include "menu/RecievableController.h"
+#include "menu/TransferRecords.h"
 #include "menu/TransferableController.h"
 #include "session/Login.h"
 #include "session/LoginController.h"
@@ -95,10 +96,9 @@ private slots:
         auto* incoming = receiver.app.registry().find<vl::RecievableController>();
         receiver.app.registry().find<vl::MenuController>()->refreshData();
         QTRY_COMPARE(incoming->transferList.get().size(), size_t(1));
-        const auto& record = incoming->transferList.get().front();
-        QCOMPARE(QString::fromStdString(record.at("transferedFrom").get<std::string>()),
+        QCOMPARE(incoming->transferList.get().at(0, vl::transfers::Counterpart),
                  QStringLiteral("VL00101058"));
-        incoming->addToSelectedRecievable(vl::TransferListController::idText(record));
+        incoming->addToSelectedRecievable(incoming->transferList.get().at(0, vl::transfers::Id));
         incoming->recievePoints();
         QTRY_COMPARE(incoming->statusMessage.get(), QStringLiteral("Recieved Successfully"));
         QCOMPARE(receiver.session()->currentAgent.get().coinBalance, double(receiverOpening + 250));

@@ -2,6 +2,7 @@
 // forms, outcomes, selection, and failures that must leave everything as it was.
 #include "MenuFixture.h"
 #include "menu/RecievableController.h"
+#include "menu/TransferRecords.h"
 #include "menu/TransferableController.h"
 
 #include <QCoroTask>
@@ -96,7 +97,7 @@ private slots:
         RecievableController* c = startIncoming(twoIncoming, {vltest::Reply{status, answer.toStdString()}});
         c->addToSelectedRecievable(QStringLiteral("a"));
         c->addToSelectedRecievable(QStringLiteral("gone"));
-        const std::vector<Json> before = c->transferList.get();
+        const vl::TextTable before = c->transferList.get();
         s->console.lines.clear();
 
         QCoro::waitFor(c->loadRecievables());
@@ -111,24 +112,48 @@ private slots:
     }
 
     void rowTexts_data() {
-        QTest::addColumn<QByteArray>("record");
-        QTest::addColumn<QStringList>("texts"); // _id, transferedFrom, amount, type
-        QTest::newRow("full") << QByteArray(R"({"_id":"a","transferedFrom":"VL2","amount":100,"type":"P"})")
-                              << QStringList{"a", "VL2", "100", "P"};
-        QTest::newRow("no type") << QByteArray(R"({"_id":"a","transferedFrom":"VL2","amount":100})")
-                                 << QStringList{"a", "VL2", "100", "null"};
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>(
+            "texts"); // first row: transferedFrom, amount, type, _id; empty: refused
+        QTest::newRow("full") << QByteArray(R"([{"_id":"a","transferedFrom":"VL2","amount":100,"type":"P"}])")
+                              << QStringList{"VL2", "100", "P", "a"};
+        QTest::newRow("no type") << QByteArray(R"([{"_id":"a","transferedFrom":"VL2","amount":100}])")
+                                 << QStringList{"VL2", "100", "null", "a"};
         QTest::newRow("numeric id, null sender")
-            << QByteArray(R"({"_id":7,"transferedFrom":null,"amount":12.5,"type":"P"})")
-            << QStringList{"7", "null", "12.5", "P"};
+            << QByteArray(R"([{"_id":7,"transferedFrom":null,"amount":12.5,"type":"P"}])")
+            << QStringList{"null", "12.5", "P", "7"};
+        QTest::newRow("nested values as text")
+            << QByteArray(R"([{"_id":[1],"transferedFrom":{"a":1},"amount":"9"}])")
+            << QStringList{R"({"a":1})", "9", "null", "[1]"};
+        QTest::newRow("not a list") << QByteArray(R"({"_id":"a"})") << QStringList{};
+        QTest::newRow("a row is no object") << QByteArray(R"([{"_id":"a"},3])") << QStringList{};
+        QTest::newRow("cut short") << QByteArray(R"([{"_id":"a"},{"_id":)") << QStringList{};
+        QTest::newRow("too deep") << "[" + QByteArray(100, '[') + QByteArray(100, ']') + "]" << QStringList{};
     }
     void rowTexts() {
-        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, list);
         QFETCH(QStringList, texts);
-        const Json r = Json::parse(record.toStdString());
-        QCOMPARE(TransferListController::idText(r), texts[0]);
-        QCOMPARE(TransferListController::valueText(r, "transferedFrom"), texts[1]);
-        QCOMPARE(TransferListController::valueText(r, "amount"), texts[2]);
-        QCOMPARE(TransferListController::valueText(r, "type"), texts[3]);
+        try {
+            const vl::TextTable rows = vl::transfers::readList(list, "transferedFrom");
+            QVERIFY2(!texts.isEmpty(), "an answer that is no list of records was read");
+            QCOMPARE(rows.row(0), texts);
+        } catch (const vl::ReadError&) {
+            QVERIFY(texts.isEmpty());
+        }
+    }
+
+    // A list of a million empty records is read one record at a time: its
+    // rows cost a few bytes each, and what the records share is kept once.
+    void aLongListIsReadRecordByRecord() {
+        QByteArray list = "[";
+        for (int i = 0; i < 1'000'000; ++i)
+            list += i ? ",{}" : "{}";
+        list += "]";
+        QVERIFY_THROWS_EXCEPTION(vl::ReadError, vl::json::parse(list)); // as one tree it costs too much
+        const vl::TextTable rows = vl::transfers::readList(list, "transferedTo");
+        QCOMPARE(rows.rowCount(), 1'000'000);
+        QCOMPARE(rows.row(999'999), (QStringList{"null", "null", "null", "null"}));
+        QCOMPARE(rows.widestCandidates(0), QStringList{"null"});
     }
 
     void toggling() {

@@ -1,5 +1,6 @@
 #include "Fakes.h"
 #include "platform/Assets.h"
+#include "platform/SoundPlayer.h"
 #include "services/AudioPlayerController.h"
 
 #include <QFile>
@@ -78,10 +79,9 @@ private slots:
         QCOMPARE(sounds.plays("assets/Sound/MatkaSound.mp3"), 2);
     }
 
-    // The real player plays the bundled MP3 with no audio device and finishes.
-    void qtPlayerPlaysABundledCueWithoutADevice() {
-        if (!QFile::exists(vl::assets::resource(QStringLiteral("assets/Sound/bet.mp3"))))
-            QSKIP("sound assets are not bundled in this build");
+    // The real player, with or without an audio device: it plays, finishes
+    // and is ready again.
+    void qtPlayerPlaysABundledCue() {
         vl::QtSoundPlayerFactory factory;
         auto player = factory.create(QStringLiteral("assets/Sound/bet.mp3"));
         QVERIFY(!player->isPlaying());
@@ -90,6 +90,82 @@ private slots:
         player->play(); // ready again after finishing
         player->stop();
         QVERIFY(!player->isPlaying());
+    }
+
+    // A minute of clock ticks through the controller decodes the tick once;
+    // every play after that comes from memory, from the WAV beside the MP3.
+    void everyCueIsDecodedOnce() {
+        vl::QtSoundPlayerFactory factory;
+        AudioPlayerController audio(factory);
+        audio.onInit();
+        QCOMPARE(factory.bank().decodes(), 0); // nothing is decoded before it plays
+        for (int second = 0; second < 60; ++second) {
+            audio.clock();
+            audio.stopClock();
+        }
+        audio.bet();
+        audio.bet();
+        QCOMPARE(factory.bank().decodes(), 2);
+
+        const auto tick = factory.bank().cue(QStringLiteral("assets/Sound/time.mp3"));
+        QCOMPARE(factory.bank().decodes(), 2);
+        QVERIFY(tick);
+        QCOMPARE(tick->sampleRate, 44100);
+        QCOMPARE(tick->channels, 1);
+        QFile wav(vl::assets::resource(QStringLiteral("assets/Sound/time.wav")));
+        QVERIFY(wav.open(QIODevice::ReadOnly));
+        QVERIFY(wav.readAll().endsWith(tick->pcm));
+        QVERIFY(tick->pcm.size() / 2 > 44100 / 100); // longer than 10 ms
+
+        // A cue with no decoded form stays silent and is not read again.
+        auto missing = factory.create(QStringLiteral("assets/Sound/none.mp3"));
+        missing->play();
+        missing->play();
+        QVERIFY(!missing->isPlaying());
+        QCOMPARE(factory.bank().decodes(), 3);
+    }
+
+    void wavReading_data() {
+        QTest::addColumn<QByteArray>("wav");
+        QTest::addColumn<int>("samples"); // -1: refused
+        const auto chunk = [](const char* id, const QByteArray& body) {
+            QByteArray c(id, 4);
+            const quint32 n = quint32(body.size());
+            c.append(reinterpret_cast<const char*>(&n), 4);
+            c.append(body);
+            if (body.size() & 1) c.append('\0');
+            return c;
+        };
+        const auto fmt = [](quint16 format, quint16 channels, quint32 rate, quint16 bits) {
+            QByteArray f;
+            const auto put = [&f](auto v) { f.append(reinterpret_cast<const char*>(&v), sizeof v); };
+            put(format), put(channels), put(rate), put(quint32(rate * channels * bits / 8)),
+                put(quint16(channels * bits / 8)), put(bits);
+            return f;
+        };
+        const auto riff = [](const QByteArray& chunks) {
+            const quint32 n = quint32(chunks.size() + 4);
+            return QByteArray("RIFF") + QByteArray(reinterpret_cast<const char*>(&n), 4) + "WAVE" + chunks;
+        };
+        const QByteArray pcm(20, 'x');
+        QTest::newRow("plain") << riff(chunk("fmt ", fmt(1, 1, 44100, 16)) + chunk("data", pcm)) << 10;
+        QTest::newRow("odd chunk skipped")
+            << riff(chunk("fmt ", fmt(1, 2, 22050, 16)) + chunk("LIST", "abc") + chunk("data", pcm)) << 10;
+        QTest::newRow("8-bit") << riff(chunk("fmt ", fmt(1, 1, 44100, 8)) + chunk("data", pcm)) << -1;
+        QTest::newRow("not PCM") << riff(chunk("fmt ", fmt(3, 1, 44100, 16)) + chunk("data", pcm)) << -1;
+        QTest::newRow("data before fmt")
+            << riff(chunk("data", pcm) + chunk("fmt ", fmt(1, 1, 44100, 16))) << -1;
+        QTest::newRow("data past the end")
+            << riff(chunk("fmt ", fmt(1, 1, 44100, 16)) + chunk("data", pcm)).chopped(4) << -1;
+        QTest::newRow("no RIFF") << QByteArray("RIFX") + QByteArray(40, '\0') << -1;
+        QTest::newRow("empty") << QByteArray() << -1;
+    }
+    void wavReading() {
+        QFETCH(QByteArray, wav);
+        QFETCH(int, samples);
+        const auto cue = vl::DecodedCue::fromWav(wav);
+        QCOMPARE(cue.has_value(), samples >= 0);
+        if (cue) QCOMPARE(int(cue->pcm.size() / 2), samples);
     }
 };
 

@@ -139,7 +139,7 @@ def write_qrc(files):
         fh.write("\n".join(lines))
 
 
-def write_catalog(imgs, snds):
+def write_catalog(imgs, snds, wavs):
     def lst(items):
         return ",\n".join(f'        QStringLiteral("assets/{f}")' for f in items)
     text = f"""#pragma once
@@ -164,6 +164,15 @@ inline const QStringList& allSounds()
 {{
     static const QStringList list{{
 {lst(snds)},
+    }};
+    return list;
+}}
+
+// The same cues as 16-bit PCM WAV, the form they play from, decoded once.
+inline const QStringList& allDecodedSounds()
+{{
+    static const QStringList list{{
+{lst(wavs)},
     }};
     return list;
 }}
@@ -194,12 +203,13 @@ def main(argv):
     made.append("img/Create.gif")
     made.sort(key=lambda r: (r.split("/")[0] != "img", r))
     if not only or "sound" in only:
-        print("  Sound/*.mp3", flush=True)
+        print("  Sound/*.mp3, Sound/*.wav", flush=True)
         snds = ["Sound/" + n for n in sounds.generate(os.path.join(OUT, "Sound"))]
     else:
         snds = ["Sound/" + n for n, _, _ in sounds.CUES]
-    write_qrc(made + snds)
-    write_catalog(made, snds)
+    wavs = ["Sound/" + sounds.wav_name(n[len("Sound/"):]) for n in snds]
+    write_qrc(made + snds + wavs)
+    write_catalog(made, snds, wavs)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,11 @@
 
 Every cue is built as floating point samples, peak-normalised below full scale
 (so the MP3 decoder's overshoot cannot clip), written as 16-bit WAV and encoded
-with fixed lame options, which gives the same bytes on every run.
+with fixed lame options, which gives the same bytes on every run. The WAV is
+kept beside its MP3: the client plays cues from it, decoded once, in memory.
 """
 import os
+import shutil
 import subprocess
 import tempfile
 import wave
@@ -224,6 +226,10 @@ def decoded_peak(mp3):
     return max(abs(hi), abs(lo))
 
 
+def wav_name(mp3_name):
+    return mp3_name[:-4] + ".wav"
+
+
 def generate(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     made = []
@@ -231,6 +237,7 @@ def generate(out_dir):
         for name, fn, peak in CUES:
             wav = os.path.join(tmp, name + ".wav")
             write_wav(wav, fn(), peak)
+            shutil.copyfile(wav, os.path.join(out_dir, wav_name(name)))
             dst = os.path.join(out_dir, name)
             encode(wav, dst)
             p = decoded_peak(dst)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace vl {
+
+// Rows of texts as a list shows them. Each distinct text is kept once and a
+// row holds only numbers, so a long list of repeating values costs a few
+// bytes per row. Built once (on any thread), then shared read-only: copies
+// are cheap and never copy the rows.
+class TextTable {
+public:
+    TextTable() = default;
+
+    class Builder {
+    public:
+        explicit Builder(int columns);
+        // Exactly `columns` texts, in column order.
+        void append(std::initializer_list<QString> cells);
+        void append(const QStringList& cells);
+        TextTable finish();
+
+    private:
+        quint32 intern(const QString& text);
+
+        std::shared_ptr<struct TextTableData> m_data;
+        QHash<QString, quint32> m_index;
+    };
+
+    static TextTable fromRows(int columns, const std::vector<QStringList>& rows);
+
+    int rowCount() const;
+    int columnCount() const;
+    bool isEmpty() const { return rowCount() == 0; }
+    size_t size() const { return size_t(rowCount()); }
+    bool empty() const { return isEmpty(); }
+    const QString& at(int row, int column) const;
+    QStringList row(int row) const;
+    // The rows whose text in `column` is one of `texts`.
+    QSet<int> rowsWith(int column, const QSet<QString>& texts) const;
+    // The texts of a column that may be its widest when drawn: the longest
+    // ones (give or take a few narrow letters), at most a few dozen.
+    QStringList widestCandidates(int column) const;
+
+    bool operator==(const TextTable& other) const;
+
+private:
+    explicit TextTable(std::shared_ptr<const struct TextTableData> data)
+        : m_data(std::move(data)) {}
+    std::shared_ptr<const struct TextTableData> m_data;
+};
+
+} // namespace vl

@@ -1,0 +1,139 @@
+// An hour at the open card screen through the whole client (navigator,
+// registry, controllers, screen) against a real HTTP server, on a stepped
+// clock: after a first hour, twelve more slot ends, each with its
+// countdown, tick cue, shuffle, draw and winnings, leave as many objects and
+// as much memory in use as before.
+#include "Agents.h"
+#include "ScriptedServer.h"
+#include "TestApp.h"
+#include "derir_patta/DorevOduvi.h"
+#include "derir_patta/GetDuzirOviriWinnerController.h"
+#include "platform/Clock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
+using namespace vltest;
+
+namespace {
+
+// Bytes the program holds. glibc counts exactly only with one arena and
+// no per-thread caches (the test's environment asks for that); freed
+// blocks parked in a thread's cache would otherwise count as held.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+bool exactHeap() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return qgetenv("GLIBC_TUNABLES").contains("tcache_count=0");
+#endif
+}
+
+int objectsUnder(const QObject* o) {
+    int n = 1;
+    for (const QObject* c : o->children())
+        n += objectsUnder(c);
+    return n;
+}
+
+int liveObjects() {
+    int n = objectsUnder(qApp);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        n += objectsUnder(w);
+    return n;
+}
+
+const char* const families[] = {"CHERRY", "HEART", "SPADE", "DIAMOND"};
+
+// The card game's last results as the server has them after draw `n`.
+std::string resultsAfter(int n) {
+    std::string list;
+    for (int i = 0; i < 10; ++i) {
+        const int draw = n - i;
+        list += std::string(i ? "," : "") + R"({"winningNumber":)" +
+                std::to_string(1 + (draw * 7 + 100) % 12) + R"(,"winnerCard":")" +
+                families[(draw + 100) % 4] + "\"}";
+    }
+    return R"({"result":[)" + list + "]}";
+}
+
+} // namespace
+
+class TestSteady : public QObject {
+    Q_OBJECT
+private slots:
+    void anHourOfSlotEndsOnTheCardScreen() {
+        ScriptedServer server;
+        const std::string agent = agentJson("VL00101058", 5000);
+        server.always("/agent/login", Reply{200, R"({"isAuth":true,"agent":)" + agent + "}"});
+        server.always("/agent/getAgent", Reply{200, R"({"status":true,"agent":)" + agent + "}"});
+        server.always("/getAllTransferables", Reply{200, "[]"});
+        server.always("/bet/getCoinDetails", Reply{200, R"({"status":false})"});
+        server.always("/getLastWinners", Reply{200, resultsAfter(0)});
+        // A minute before a slot end.
+        auto clock = std::make_shared<vl::FixedClock>(QDateTime(QDate(2025, 3, 7), QTime(10, 4, 0)));
+        TestApp client(server.baseUrl(), false, QSize(1280, 720), clock);
+        client.session()->loginIdInput.set(QStringLiteral("VL00101058"));
+        client.session()->passwordInput.set(QStringLiteral("pw"));
+        client.session()->login();
+        QTRY_COMPARE(client.route(), QStringLiteral("/menu"));
+        QTest::mouseClick(client.top()->findChild<QAbstractButton*>(QStringLiteral("duzirOviri")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<vl::DorevOduvi*>(client.top()));
+        auto* results = client.app.registry().find<vl::GetDuzirOviriWinnerController>();
+
+        int draws = 0;
+        const auto slot = [&] {
+            // The server draws at the slot end; the screen asks, shuffles and shows.
+            for (int second = 0; second < 300; ++second) {
+                if (second == 60) server.always("/getLastWinners", Reply{200, resultsAfter(++draws)});
+                clock->advance(1000);
+                QCoreApplication::processEvents();
+            }
+            QTRY_VERIFY(!results->waitingForDraw());
+            QCOMPARE(results->lastWinners.get().size(), qsizetype(10));
+            QVERIFY(server.count("/getLastWinners") >= 1);
+            // The server's own record of requests is no part of the client.
+            server.clearRequests();
+        };
+        // Qt's text and picture caches fill in the first hour, as every
+        // minute and second of the clocks is drawn once.
+        for (int i = 0; i < 12; ++i)
+            slot();
+        QTest::qWait(50);
+        const int objects = liveObjects();
+        const int widgets = int(QApplication::allWidgets().size());
+        const int timers = clock->activeTickers();
+        const size_t heap = heapInUse();
+
+        for (int i = 0; i < 12; ++i)
+            slot();
+        QTest::qWait(50);
+        QCOMPARE(draws, 24);
+        QCOMPARE(int(QApplication::allWidgets().size()), widgets);
+        QCOMPARE(liveObjects(), objects);
+        QCOMPARE(clock->activeTickers(), timers);
+        const qint64 grown = qint64(heapInUse()) - qint64(heap);
+        qInfo("heap in use after an hour: %+lld bytes", static_cast<long long>(grown));
+        // A leak of a few kilobytes per slot end shows here, where the
+        // allocator counts exactly (a hash table that grows once can add
+        // about 10 KB); elsewhere only a gross one.
+        const qint64 limit = exactHeap() ? 32 * 1024 : 256 * 1024;
+        QVERIFY2(grown < limit, qPrintable(QStringLiteral("grew by %1 bytes").arg(grown)));
+    }
+};
+
+QTEST_MAIN(TestSteady)
+#include "tst_steady.moc"
