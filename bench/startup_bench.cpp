@@ -312,7 +312,8 @@ Sample runOnce(const QString& self, const QString& mode) {
     const qint64 start = nowMicros();
     p.start(self, {QStringLiteral("--child"), mode});
     p.waitForFinished(30000);
-    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    // The figures are the last line; the client's console lines come before.
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
     if (parts.size() != 2) return {-1, -1};
     return {(parts[0].toLongLong() - start) / 1000.0, parts[1].toLongLong() / 1024.0};
 }

@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 namespace vl {
@@ -66,7 +67,9 @@ MyApp::MyApp(Options o, QWidget* parent)
         else if (s == Qt::ApplicationActive && !isMinimized() && isVisible())
             setPaused(false);
     });
-    if (o.probe) sendProbe(m_server);
+    // The probe waits for the login screen's first paint: the network stack
+    // it wakes is no part of what the agent first sees.
+    m_probeAfterPaint = o.probe;
     m_nav->open(QStringLiteral("/login"));
 }
 
@@ -94,6 +97,12 @@ void MyApp::setPaused(bool paused) {
 }
 
 bool MyApp::event(QEvent* e) {
+    if (e->type() == QEvent::UpdateRequest && m_probeAfterPaint) {
+        const bool handled = QWidget::event(e); // paints the window
+        m_probeAfterPaint = false;
+        QTimer::singleShot(0, this, [this] { sendProbe(m_server); });
+        return handled;
+    }
     if (e->type() == QEvent::Hide && !isMinimized())
         setPaused(true);
     else if (e->type() == QEvent::Show && !isMinimized())

@@ -71,6 +71,7 @@ private:
     std::unique_ptr<Lifecycle> m_lifecycle;
     ScannerWedge* m_scanner;
     bool m_paused = false;
+    bool m_probeAfterPaint = false;
 };
 
 } // namespace vl

@@ -9,10 +9,11 @@
 
 namespace vl {
 
-// Rows of texts as a list shows them. Each distinct text is kept once and a
-// row holds only numbers, so a long list of repeating values costs a few
-// bytes per row. Built once (on any thread), then shared read-only: copies
-// are cheap and never copy the rows.
+// Rows of texts as a list shows them. Each distinct text and each distinct
+// row is kept once; a row is one number, in blocks that never move, so a
+// long list of repeating rows costs four bytes a row and building it never
+// copies what is built. Built once (on any thread), then shared read-only:
+// copies are cheap and never copy the rows.
 class TextTable {
 public:
     TextTable() = default;
@@ -27,9 +28,12 @@ public:
 
     private:
         quint32 intern(const QString& text);
+        void endRow();
 
         std::shared_ptr<struct TextTableData> m_data;
-        QHash<QString, quint32> m_index;
+        QHash<QString, quint32> m_textIndex;
+        QHash<QByteArray, quint32> m_rowIndex;
+        QByteArray m_row; // the text numbers of the row being appended
     };
 
     static TextTable fromRows(int columns, const std::vector<QStringList>& rows);

@@ -3,6 +3,7 @@
 #include "platform/Assets.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmapCache>
@@ -30,33 +31,38 @@ static QPixmap standIn(const QString& assetPath) {
     return pm;
 }
 
-// Full-window pictures are about 8 MB each once decoded; the default cache
-// (10 MB) would drop the background between two paints and decode it again.
+// Pictures are kept only as drawn, at the size of their box: a full-window
+// picture is about 4 MB at 1280x720 and 8 MB at 1920x1080, the originals
+// as large again. Room for one screen's pictures with its neighbours', so
+// going back and forth between two screens does not decode them each time;
+// what has not been drawn for longest goes first.
 static void ensureCacheRoom() {
     static const bool done = [] {
-        QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 96 * 1024));
+        QPixmapCache::setCacheLimit(24 * 1024);
         return true;
     }();
     Q_UNUSED(done);
 }
 
-QPixmap load(const QString& assetPath) {
-    ensureCacheRoom();
-    const QString key = QStringLiteral("vl-orig:") + assetPath;
-    QPixmap pm;
-    if (QPixmapCache::find(key, &pm)) return pm;
-    if (!pm.load(assets::resource(assetPath))) pm = standIn(assetPath);
-    QPixmapCache::insert(key, pm);
-    return pm;
+// Decodes the picture straight at `size` where the format can (JPEG scales
+// while it decodes); otherwise the full picture lives only while it is
+// scaled.
+static QPixmap decode(const QString& assetPath, QSize size) {
+    QImageReader reader(assets::resource(assetPath));
+    reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (image.isNull()) return standIn(assetPath).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(std::move(image));
 }
 
 QPixmap scaled(const QString& assetPath, QSize size) {
     if (size.isEmpty()) return {};
+    ensureCacheRoom();
     const QString key =
         QStringLiteral("vl-scaled:%1:%2x%3").arg(assetPath).arg(size.width()).arg(size.height());
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
-    pm = load(assetPath).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pm = decode(assetPath, size);
     QPixmapCache::insert(key, pm);
     return pm;
 }

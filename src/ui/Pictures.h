@@ -5,11 +5,9 @@
 
 namespace vl::pictures {
 
-// The bundled picture for an asset path; a drawn stand-in of the same role
-// when it cannot be loaded, never a blank.
-QPixmap load(const QString& assetPath);
-
-// The picture scaled to exactly `size`, cached per path and size.
+// The bundled picture for an asset path scaled to exactly `size`, cached
+// per path and size; a drawn stand-in of the same role when it cannot be
+// loaded, never a blank.
 QPixmap scaled(const QString& assetPath, QSize size);
 
 } // namespace vl::pictures
