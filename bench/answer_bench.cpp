@@ -139,8 +139,9 @@ QList<QByteArray> runCase(const QString& kase) {
     const bool agentCase = kase == u"agent";
     const bool floor = kase.startsWith(u"floor");
     server.on(listPath, agentCase ? std::string("[]") : goodAnswer(kase));
-    server.on(agentPath, agentCase ? goodAnswer(kase)
-                                   : R"({"status":true,"agent":)" + vltest::agentJson("VL00101058", 777) + "}");
+    server.on(agentPath, agentCase
+                             ? goodAnswer(kase)
+                             : R"({"status":true,"agent":)" + vltest::agentJson("VL00101058", 777) + "}");
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kase, server.baseUrl()});
     if (!floor) {

@@ -4,7 +4,9 @@
 // RSS after a tour of the whole product against the reference server
 // (started from beside this binary): both games played with a bet and a
 // printed ticket each, every lookup and report opened; then the median
-// time of a full repaint of the login screen.
+// time of a full repaint of the login screen. VL_TOUR_STEPS=1 prints the
+// tour's memory at each step on stderr (peak, now, and how much of it is
+// the process's own rather than mapped files such as library code).
 //
 //   velvet-lantern-startup-bench [runs]
 #include "app/MyApp.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
@@ -131,6 +134,27 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Peak and current memory at a step of the tour, on stderr when asked.
+void note(const char* step) {
+    if (!qEnvironmentVariableIsSet("VL_TOUR_STEPS")) return;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QByteArray hwm, rss;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) hwm = line.mid(6).trimmed();
+        if (line.startsWith("VmRSS:")) rss = line.mid(6).trimmed();
+    }
+    QFile roll(QStringLiteral("/proc/self/smaps_rollup"));
+    QByteArray anon, file;
+    if (roll.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : roll.readAll().split('\n')) {
+            if (line.startsWith("Anonymous:")) anon = line.mid(10).trimmed();
+            if (line.startsWith("Rss:")) file = line.mid(4).trimmed();
+        }
+    std::fprintf(stderr, "%-28s peak %s, now %s (anonymous %s of %s)\n", step, hwm.constData(),
+                 rss.constData(), anon.constData(), file.constData());
+}
+
 bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     QElapsedTimer t;
     t.start();
@@ -171,7 +195,9 @@ bool tour(vl::MyApp& root, TourPrinter& printer, const QString& password) {
     session->loginIdInput.set(QStringLiteral("VL00101058"));
     session->passwordInput.set(password);
     session->login();
+    note("login");
     if (!waitFor([&] { return root.navigator().topRoute() == QStringLiteral("/menu"); })) return false;
+    note("menu");
 
     QString numberToken, cardToken;
     if (!press(root, "zozuv100") || !waitFor([&] { return shown<vl::Vavaz100UR>(root) != nullptr; }))
@@ -185,12 +211,15 @@ bool tour(vl::MyApp& root, TourPrinter& printer, const QString& password) {
         press(root, "betOk");
         if (!waitFor([&] { return !ticket->mark.get().token.isEmpty(); })) return false;
         numberToken = ticket->mark.get().token;
+        note("number bet");
         press(root, "print");
         if (!waitFor([&] { return printer.printed == 1; })) return false;
+        note("number ticket printed");
     }
     backToMenu(root);
     if (!press(root, "duzirOviri") || !waitFor([&] { return shown<vl::DorevOduvi>(root) != nullptr; }))
         return false;
+    note("card screen");
     {
         auto* screen = shown<vl::DorevOduvi>(root);
         screen->tapBoard(0.53, 0.45); // chip 50
@@ -199,8 +228,10 @@ bool tour(vl::MyApp& root, TourPrinter& printer, const QString& password) {
         screen->tapBoard(0.1, 0.84); // Bet OK
         if (!waitFor([&] { return !ticket->mark.get().token.isEmpty(); })) return false;
         cardToken = ticket->mark.get().token;
+        note("card bet");
         press(root, "print");
         if (!waitFor([&] { return printer.printed == 2; })) return false;
+        note("card ticket printed");
     }
     backToMenu(root);
 
@@ -234,6 +265,7 @@ bool tour(vl::MyApp& root, TourPrinter& printer, const QString& password) {
         winners->findChild<QPushButton*>(QStringLiteral("search"))->click();
         waitFor([] { return false; }, 500); // today's draws may hold none of this agent's bets
         backToMenu(root);
+        note(tile);
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace vl::json {
@@ -34,7 +34,7 @@ public:
         : m_out(out)
         , m_budget(budget)
         , m_each(each) {
-        if (!m_each) m_dom.emplace(m_out, false);
+        if (!m_each) m_dom = std::make_unique<Dom>(m_out, false);
     }
 
     bool null() {
@@ -97,7 +97,7 @@ private:
         if (!m_each || m_depth != 1) return true;
         m_out = Json();
         m_spent = 0;
-        m_dom.emplace(m_out, false);
+        m_dom = std::make_unique<Dom>(m_out, false);
         return true;
     }
     void endElement() {
@@ -146,7 +146,7 @@ private:
     Json& m_out;
     const qint64 m_budget;
     const std::function<void(Json&&)>* m_each;
-    std::optional<Dom> m_dom;
+    std::unique_ptr<Dom> m_dom; // a pointer: g++ 12 warns wrongly on an optional of it
     int m_depth = 0;
     std::vector<bool> m_inObject; // per open container
     qint64 m_spent = 0;

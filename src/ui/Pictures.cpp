@@ -51,7 +51,8 @@ static QPixmap decode(const QString& assetPath, QSize size) {
     QImageReader reader(assets::resource(assetPath));
     reader.setScaledSize(size);
     QImage image = reader.read();
-    if (image.isNull()) return standIn(assetPath).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull())
+        return standIn(assetPath).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return QPixmap::fromImage(std::move(image));
 }
 
