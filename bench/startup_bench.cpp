@@ -367,27 +367,31 @@ int main(int argc, char* argv[]) {
     std::printf("start-up to first paint, median of %d runs (platform %s)\n", runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("%-28s %12s %14s\n", "", "time (ms)", "peak RSS (MB)");
-    for (const QString& mode : {QStringLiteral("bare"), QStringLiteral("login")}) {
-        std::vector<double> ms, rss;
-        for (int i = 0; i < runs; ++i) {
-            const Sample s = runOnce(QCoreApplication::applicationFilePath(), mode);
+    // The two kinds of run take turns, so a machine that gets busier or
+    // quieter meanwhile weighs on both alike.
+    const QString modes[] = {QStringLiteral("bare"), QStringLiteral("login")};
+    std::vector<double> ms[2], rss[2];
+    for (int i = 0; i < runs; ++i)
+        for (int m = 0; m < 2; ++m) {
+            const Sample s = runOnce(QCoreApplication::applicationFilePath(), modes[m]);
             if (s.ms < 0) {
-                std::fprintf(stderr, "%s run failed\n", qPrintable(mode));
+                std::fprintf(stderr, "%s run failed\n", qPrintable(modes[m]));
                 return 1;
             }
-            ms.push_back(s.ms);
-            rss.push_back(s.rssMb);
+            ms[m].push_back(s.ms);
+            rss[m].push_back(s.rssMb);
         }
-        std::printf("%-28s %12.1f %14.1f\n",
-                    mode == u"bare" ? "bare Qt window + picture" : "velvet-lantern login screen", median(ms),
-                    median(rss));
-    }
+    std::printf("%-28s %12.1f %14.1f\n", "bare Qt window + picture", median(ms[0]), median(rss[0]));
+    std::printf("%-28s %12.1f %14.1f\n", "velvet-lantern login screen", median(ms[1]), median(rss[1]));
+    std::printf("%-28s %12.2f %14.2f\n", "login / bare", median(ms[1]) / median(ms[0]),
+                median(rss[1]) / median(rss[0]));
     {
         const Sample s = runOnce(QCoreApplication::applicationFilePath(), QStringLiteral("tour"));
         if (s.rssMb < 0)
             std::printf("%-28s %12s %14s\n", "after a tour of the product", "-", "failed");
         else
-            std::printf("%-28s %12s %14.1f\n", "after a tour of the product", "-", s.rssMb);
+            std::printf("%-28s %12s %14.1f  (%.2f x bare)\n", "after a tour of the product", "-", s.rssMb,
+                        s.rssMb / median(rss[0]));
     }
     std::fflush(stdout);
     QProcess p;
