@@ -7,15 +7,42 @@
 #include "services/AudioPlayerController.h"
 #include "services/TicketStore.h"
 
-#include <QCoroTimer>
+#include <QTimer>
 #include <QPointer>
 #include <algorithm>
-#include <chrono>
+#include <coroutine>
+#include <memory>
+#include <utility>
 #include <cmath>
 
 namespace vl {
 
 namespace {
+
+// Waits ms on a timer the owner holds, and resumes once: at the timeout, or
+// when the owner goes first (shutdown), so the waiting coroutine ends
+// instead of staying suspended on a timer that is gone.
+struct OwnedPause {
+    QObject* owner;
+    int ms;
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const {
+        auto* timer = new QTimer(owner);
+        timer->setSingleShot(true);
+        auto resumed = std::make_shared<bool>(false);
+        auto resume = [waiting, resumed] {
+            if (std::exchange(*resumed, true)) return;
+            waiting.resume();
+        };
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, resume] {
+            timer->deleteLater();
+            resume();
+        });
+        QObject::connect(timer, &QObject::destroyed, resume);
+        timer->start(ms);
+    }
+    void await_resume() const {}
+};
 std::string text(const QString& s) {
     return s.toStdString();
 }
@@ -164,8 +191,7 @@ QCoro::Task<> LoginController::takeCoinBalance(Game game) {
         next.pattaAmountWon = std::max(0.0, next.pattaAmountWon);
         applyChange(std::move(next));
 
-        const auto stepPause = std::chrono::milliseconds(70);
-        co_await QCoro::sleepFor(stepPause);
+        co_await OwnedPause{this, 70};
         if (!self || !m_ctx.server.isCurrent(session)) co_return;
         if (inGame.get()) audio->take();
     }
