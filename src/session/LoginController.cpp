@@ -7,13 +7,13 @@
 #include "services/AudioPlayerController.h"
 #include "services/TicketStore.h"
 
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <coroutine>
 #include <memory>
 #include <utility>
-#include <cmath>
 
 namespace vl {
 
