@@ -74,6 +74,13 @@ private:
     qint64 m_pos = 0;
 };
 
+// Throws when no call may leave now: the client closes, or a session call
+// comes while no session is open.
+void mayLeave(bool closing, bool sessionOpen, CallScope scope) {
+    if (closing) throw NetworkError("the client is closing: the call was not sent");
+    if (scope == CallScope::Session && !sessionOpen) throw SessionEnded("no session is open: the call was not sent");
+}
+
 // Failures in which nothing at all came back from the server's address.
 bool unreachableError(QNetworkReply::NetworkError e) {
     switch (e) {
@@ -160,8 +167,7 @@ QNetworkReply* ServerClient::start(const QUrl& url, const CallHeaders* h, const 
 
 QCoro::Task<HttpResult> ServerClient::postOnce(const QString& path, const OrderedJson& body,
                                                const CallHeaders& headers) {
-    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
-    if (!m_open) throw SessionEnded("no session is open: the call was not sent");
+    mayLeave(m_closing, m_open, CallScope::Session);
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
     QNetworkRequest req = request(endpoint(path), &headers, true);
     // Its own manager: a fresh connection, never a kept-alive one the server
@@ -179,23 +185,20 @@ QCoro::Task<HttpResult> ServerClient::postOnce(const QString& path, const Ordere
 
 QCoro::Task<HttpResult> ServerClient::post(const QString& path, const OrderedJson& body,
                                            const CallHeaders& headers, CallScope scope) {
-    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
-    if (scope == CallScope::Session && !m_open) throw SessionEnded("no session is open: the call was not sent");
+    mayLeave(m_closing, m_open, scope);
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
     co_return co_await send(start(endpoint(path), &headers, &bytes), scope);
 }
 
 QCoro::Task<HttpResult> ServerClient::postRaw(const QString& path, const OrderedJson& body,
                                               const CallHeaders& headers) {
-    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
-    if (!m_open) throw SessionEnded("no session is open: the call was not sent");
+    mayLeave(m_closing, m_open, CallScope::Session);
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
     co_return co_await send(start(endpoint(path), &headers, &bytes), CallScope::Session, Reading::Raw);
 }
 
 QCoro::Task<HttpResult> ServerClient::get(const QString& path, const CallHeaders& headers, CallScope scope) {
-    if (m_closing) throw NetworkError("the client is closing: the call was not sent");
-    if (scope == CallScope::Session && !m_open) throw SessionEnded("no session is open: the call was not sent");
+    mayLeave(m_closing, m_open, scope);
     co_return co_await send(start(endpoint(path), &headers, nullptr), scope);
 }
 
