@@ -78,7 +78,8 @@ private:
 // comes while no session is open.
 void mayLeave(bool closing, bool sessionOpen, CallScope scope) {
     if (closing) throw NetworkError("the client is closing: the call was not sent");
-    if (scope == CallScope::Session && !sessionOpen) throw SessionEnded("no session is open: the call was not sent");
+    if (scope == CallScope::Session && !sessionOpen)
+        throw SessionEnded("no session is open: the call was not sent");
 }
 
 // Failures in which nothing at all came back from the server's address.
