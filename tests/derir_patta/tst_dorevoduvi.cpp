@@ -299,7 +299,9 @@ private slots:
         QPointer<DorevOduvi> screen = qobject_cast<DorevOduvi*>(app.top());
         auto* cards = app.app.registry().find<vl::AddDuzirOviriCardsController>();
         QVERIFY(cards->timerActive.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->closingWindow(), 15000);
+        // The stake and Bet OK must land well before the draw closes, or the
+        // slip is emptied and nothing goes out.
+        QTRY_VERIFY_WITH_TIMEOUT(cards->minutesLeft.get() > 0 || cards->secondsLeft.get() > 15, 25000);
         QTRY_VERIFY(app.sounds->player(tickCue) && app.sounds->player(tickCue)->playing);
         screen->tapBoard(0.2, 0.2);
         screen->tapBoard(0.1, 0.84);

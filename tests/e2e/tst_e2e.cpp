@@ -159,6 +159,9 @@ private slots:
         QTest::qWait(1000);
         // Stakes are not taken while a draw closes; start well inside a slot.
         QTRY_VERIFY_WITH_TIMEOUT(cards->minutesLeft.get() > 0 || cards->secondsLeft.get() > 15, 20000);
+        // The server's clock stood still since it started, maybe in the slot
+        // before: bring it to the terminal's time, or the slot ids differ.
+        live.set(QDateTime::currentDateTime());
         const auto tap = [screen](double fx, double fy) {
             QTest::mouseClick(screen, Qt::LeftButton, {},
                               QPoint(int(fx * screen->width()), int(fy * screen->height())));
