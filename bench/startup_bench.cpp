@@ -6,7 +6,8 @@
 // printed ticket each, every lookup and report opened; then the median
 // time of a full repaint of the login screen. VL_TOUR_STEPS=1 prints the
 // tour's memory at each step on stderr (peak, now, and how much of it is
-// the process's own rather than mapped files such as library code).
+// the process's own rather than mapped files such as library code);
+// VL_TOUR_STEPS=maps adds the resident memory of each mapped file.
 //
 //   velvet-lantern-startup-bench [runs]
 #include "app/MyApp.h"
@@ -42,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -51,6 +53,8 @@ qint64 nowMicros() {
                std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
+
+void note(const char* step);
 
 // Reports the moment `target` has painted once, then quits.
 class FirstPaint : public QObject {
@@ -65,6 +69,7 @@ public:
                 this,
                 [w] {
                     w->repaint();
+                    note("first paint");
                     rusage ru{};
                     getrusage(RUSAGE_SELF, &ru);
                     std::printf("%lld %ld\n", static_cast<long long>(nowMicros()), ru.ru_maxrss);
@@ -136,6 +141,7 @@ private:
 
 // Peak and current memory at a step of the tour, on stderr when asked.
 void note(const char* step) {
+    if (qgetenv("VL_TOUR_STOP") == step) std::_Exit(0);
     if (!qEnvironmentVariableIsSet("VL_TOUR_STEPS")) return;
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return;
@@ -153,6 +159,25 @@ void note(const char* step) {
         }
     std::fprintf(stderr, "%-28s peak %s, now %s (anonymous %s of %s)\n", step, hwm.constData(),
                  rss.constData(), anon.constData(), file.constData());
+    if (qgetenv("VL_TOUR_STEPS") != "maps") return;
+    // Resident memory by mapped file, largest first.
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) return;
+    std::map<QByteArray, long> byFile;
+    QByteArray current;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-'))
+            current = parts.size() >= 6 ? parts[5] : QByteArray("[anonymous]");
+        else if (line.startsWith("Rss:") && parts.size() >= 2)
+            byFile[current] += parts[1].toLong();
+    }
+    std::vector<std::pair<long, QByteArray>> sorted;
+    for (const auto& [name, kb] : byFile)
+        sorted.emplace_back(kb, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (size_t i = 0; i < std::min<size_t>(sorted.size(), 25); ++i)
+        std::fprintf(stderr, "    %8ld kB  %s\n", sorted[i].first, sorted[i].second.constData());
 }
 
 bool waitFor(const std::function<bool()>& done, int ms = 10000) {

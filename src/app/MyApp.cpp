@@ -16,8 +16,22 @@
 #include <QLocale>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vl {
+
+// Pictures are decoded and dropped screen by screen, a few megabytes each.
+// glibc would raise its threshold after the first such block is freed and
+// keep later ones in the heap, where a freed one is seldom handed back; a
+// fixed threshold gives every block of 128 KB or more back at once.
+static void returnLargeBlocksAtOnce() {
+#if defined(__GLIBC__)
+    static const bool done = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    Q_UNUSED(done);
+#endif
+}
 
 static QCoro::Task<> sendProbe(ServerClient* server) {
     try {
@@ -36,6 +50,7 @@ MyApp::MyApp(Options o, QWidget* parent)
     , m_printer(o.printer ? o.printer : std::make_shared<QtPrintService>(this))
     , m_notices(new Notices(this))
     , m_server(new ServerClient(o.baseUrl, this)) {
+    returnLargeBlocksAtOnce();
     setWindowTitle(QStringLiteral("Velvet Lantern"));
     // Month names and day halves on tickets, reports and clocks are English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -20,12 +20,16 @@ Matka::Matka(Clock& clock, AudioPlayerController& audio, QWidget* parent)
     , m_ticker(clock.createTicker(this)) {
     setObjectName(QStringLiteral("matka"));
     // Decoded once; the clock's timer steps the frames so tests can too.
+    // Kept with their palette, as the file has them: a quarter of the
+    // memory of full colour, converted only for the frame being drawn.
     QImageReader reader(assets::resource(potPicture));
     for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
-        m_frames.push_back(frame);
+        m_frames.push_back(frame.convertToFormat(QImage::Format_Indexed8,
+                                                 Qt::ThresholdDither | Qt::ThresholdAlphaDither | Qt::AvoidDither));
         m_delays.push_back(std::max(20, reader.nextImageDelay()));
         if (!reader.canRead()) break;
     }
+    assets::releasePages(potPicture);
     connect(m_ticker, &Ticker::timeout, this, &Matka::step);
 }
 

@@ -20,6 +20,7 @@ public:
 
     int frameIndex() const { return m_frame; }
     int frameCount() const { return int(m_frames.size()); }
+    const QImage& frame(int i) const { return m_frames.at(size_t(i)); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -5,7 +5,6 @@
 #include "services/TicketBarcode.h"
 #include "services/TicketPrint.h"
 
-#include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <map>
@@ -21,9 +20,9 @@ QString twelveHourTime(QTime t) {
 } // namespace
 
 QByteArray CardTicket::loadAssetImage(const QString& path) {
-    QFile file(assets::resource(path));
-    if (!file.open(QIODevice::ReadOnly)) throw TicketPictureError("cannot read " + path.toStdString());
-    QByteArray bytes = file.readAll();
+    auto read = assets::read(path);
+    if (!read) throw TicketPictureError("cannot read " + path.toStdString());
+    QByteArray bytes = std::move(*read);
     if (QImage::fromData(bytes).isNull()) throw TicketPictureError("not a picture: " + path.toStdString());
     return bytes;
 }

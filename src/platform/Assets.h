@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Assets are addressed by their bundle paths ("assets/img/enter.png"); the
 // Qt resource system serves them under ":/assets/...".
@@ -13,5 +15,15 @@ inline QString resource(const QString& assetPath) {
     ensureLoaded();
     return QStringLiteral(":/") + assetPath;
 }
+
+// The bundle is part of the program file: each page of it that is read
+// would stay in the process's memory for good. Once an asset has been
+// decoded or copied, its pages are given back; they come back from the
+// file (the system's cache) if it is read again.
+void releasePages(const QString& assetPath);
+
+// A copy of a bundled asset's bytes, its pages given back; nothing when the
+// bundle has no such asset.
+std::optional<QByteArray> read(const QString& assetPath);
 
 } // namespace vl::assets

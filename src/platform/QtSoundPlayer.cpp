@@ -5,7 +5,6 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
-#include <QFile>
 #include <QMediaDevices>
 #include <QtEndian>
 #include <cstring>
@@ -58,10 +57,9 @@ std::shared_ptr<const DecodedCue> CueBank::cue(const QString& assetPath) {
     QString wavPath = assetPath;
     if (wavPath.endsWith(QStringLiteral(".mp3")))
         wavPath.replace(wavPath.size() - 4, 4, QStringLiteral(".wav"));
-    QFile file(assets::resource(wavPath));
     std::shared_ptr<const DecodedCue> decoded;
-    if (file.open(QIODevice::ReadOnly))
-        if (auto cue = DecodedCue::fromWav(file.readAll()))
+    if (const auto bytes = assets::read(wavPath))
+        if (auto cue = DecodedCue::fromWav(*bytes))
             decoded = std::make_shared<const DecodedCue>(std::move(*cue));
     ++m_decodes;
     m_cues.emplace(assetPath, decoded);

@@ -5,7 +5,6 @@
 #include "services/TicketBarcode.h"
 #include "services/TicketPrint.h"
 
-#include <QFile>
 
 namespace vl::reportprint {
 
@@ -171,9 +170,9 @@ std::optional<CardPictures> loadCardPictures() {
     CardPictures pictures;
     for (int n = 0; n <= deck::cardCount; ++n) {
         const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-        QFile file(assets::resource(deck::picturePath(name)));
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        pictures.insert(name, file.readAll());
+        auto bytes = assets::read(deck::picturePath(name));
+        if (!bytes) return std::nullopt;
+        pictures.insert(name, std::move(*bytes));
     }
     return pictures;
 }

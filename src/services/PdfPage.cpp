@@ -3,7 +3,6 @@
 #include "platform/Assets.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -255,9 +254,7 @@ Element image(const QByteArray& bytes, double width, double height) {
 }
 
 Element assetImage(const QString& assetPath, double width, double height) {
-    QFile file(assets::resource(assetPath));
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return image(bytes, width, height);
+    return image(assets::read(assetPath).value_or(QByteArray()), width, height);
 }
 
 Element spread(double width, Element left, Element right) {

@@ -11,6 +11,8 @@
 
 namespace vl::pictures {
 
+static int g_decodes = 0;
+
 static QPixmap standIn(const QString& assetPath) {
     QPixmap pm(480, 270);
     pm.fill(Qt::transparent);
@@ -33,24 +35,31 @@ static QPixmap standIn(const QString& assetPath) {
 
 // Pictures are kept only as drawn, at the size of their box: a full-window
 // picture is about 4 MB at 1280x720 and 8 MB at 1920x1080, the originals
-// as large again. Room for one screen's pictures with its neighbours', so
-// going back and forth between two screens does not decode them each time;
-// what has not been drawn for longest goes first.
-static void ensureCacheRoom() {
-    static const bool done = [] {
-        QPixmapCache::setCacheLimit(24 * 1024);
-        return true;
-    }();
-    Q_UNUSED(done);
+// as large again. Room for one and a half pictures of the largest box
+// drawn: the screen shown, with its small pictures; the screen before it
+// decodes again when it comes back (a few tens of milliseconds). What has
+// not been drawn for longest goes first.
+static int cacheLimitKb(qint64 pictureKb) {
+    static int limitKb = 0;
+    const int wanted = int(std::clamp<qint64>(pictureKb * 3 / 2, 4 * 1024, 32 * 1024));
+    limitKb = std::max(limitKb, wanted);
+    return limitKb;
 }
 
-// Decodes the picture straight at `size` where the format can (JPEG scales
-// while it decodes); otherwise the full picture lives only while it is
-// scaled.
-static QPixmap decode(const QString& assetPath, QSize size) {
+// Decodes the picture straight at `size` where the format can; otherwise
+// the full picture lives only while it is scaled. Room for both is made
+// first, so the pictures that would go anyway are gone before the decode.
+static QPixmap decode(const QString& assetPath, QSize size, int limitKb) {
+    ++g_decodes;
     QImageReader reader(assets::resource(assetPath));
+    const QSize full = reader.size();
+    const qint64 kb = qint64(size.width()) * size.height() * 4 / 1024;
+    const qint64 fullKb = full == size ? 0 : qint64(full.width()) * full.height() * 4 / 1024;
+    QPixmapCache::setCacheLimit(int(std::max<qint64>(0, limitKb - kb - fullKb)));
     reader.setScaledSize(size);
     QImage image = reader.read();
+    assets::releasePages(assetPath);
+    QPixmapCache::setCacheLimit(limitKb);
     if (image.isNull())
         return standIn(assetPath).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return QPixmap::fromImage(std::move(image));
@@ -58,14 +67,18 @@ static QPixmap decode(const QString& assetPath, QSize size) {
 
 QPixmap scaled(const QString& assetPath, QSize size) {
     if (size.isEmpty()) return {};
-    ensureCacheRoom();
+    const int limitKb = cacheLimitKb(qint64(size.width()) * size.height() * 4 / 1024);
     const QString key =
         QStringLiteral("vl-scaled:%1:%2x%3").arg(assetPath).arg(size.width()).arg(size.height());
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
-    pm = decode(assetPath, size);
+    pm = decode(assetPath, size, limitKb);
     QPixmapCache::insert(key, pm);
     return pm;
+}
+
+int decodes() {
+    return g_decodes;
 }
 
 } // namespace vl::pictures

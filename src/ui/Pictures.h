@@ -10,4 +10,8 @@ namespace vl::pictures {
 // loaded, never a blank.
 QPixmap scaled(const QString& assetPath, QSize size);
 
+// Pictures decoded so far, by this process; a screen that repaints should
+// add none.
+int decodes();
+
 } // namespace vl::pictures

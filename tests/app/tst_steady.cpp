@@ -9,6 +9,7 @@
 #include "derir_patta/DorevOduvi.h"
 #include "derir_patta/GetDuzirOviriWinnerController.h"
 #include "platform/Clock.h"
+#include "ui/Pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -133,6 +134,56 @@ private slots:
         // about 10 KB); elsewhere only a gross one.
         const qint64 limit = exactHeap() ? 32 * 1024 : 256 * 1024;
         QVERIFY2(grown < limit, qPrintable(QStringLiteral("grew by %1 bytes").arg(grown)));
+    }
+
+    // Each screen's pictures fit the picture cache: once shown, repaints
+    // decode nothing, at either window size.
+    void shownScreensRepaintWithoutDecoding_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void shownScreensRepaintWithoutDecoding() {
+        QFETCH(QSize, size);
+        ScriptedServer server;
+        const std::string agent = agentJson("VL00101058", 5000);
+        server.always("/agent/login", Reply{200, R"({"isAuth":true,"agent":)" + agent + "}"});
+        server.always("/agent/getAgent", Reply{200, R"({"status":true,"agent":)" + agent + "}"});
+        server.always("/getAllTransferables", Reply{200, "[]"});
+        server.always("/bet/getCoinDetails", Reply{200, R"({"status":false})"});
+        server.always("/getLastWinners", Reply{200, resultsAfter(0)});
+        auto clock = std::make_shared<vl::FixedClock>(QDateTime(QDate(2025, 3, 7), QTime(10, 1, 0)));
+        TestApp client(server.baseUrl(), false, size, clock);
+        client.session()->loginIdInput.set(QStringLiteral("VL00101058"));
+        client.session()->passwordInput.set(QStringLiteral("pw"));
+        client.session()->login();
+        QTRY_COMPARE(client.route(), QStringLiteral("/menu"));
+
+        // Pictures decoded by three repaints, after three to settle.
+        const auto repaintDecodes = [&] {
+            for (int i = 0; i < 3; ++i) {
+                client.app.repaint();
+                QCoreApplication::processEvents();
+            }
+            const int before = vl::pictures::decodes();
+            for (int i = 0; i < 3; ++i) {
+                client.app.repaint();
+                QCoreApplication::processEvents();
+            }
+            return vl::pictures::decodes() - before;
+        };
+        QCOMPARE(repaintDecodes(), 0);
+        const std::pair<const char*, const char*> games[] = {{"zozuv100", "/vavaz100UR"},
+                                                             {"duzirOviri", "/duzirOviri"}};
+        for (const auto& [button, route] : games) {
+            QTest::mouseClick(client.top()->findChild<QAbstractButton*>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
+            QTRY_COMPARE(client.route(), QString::fromLatin1(route));
+            QCOMPARE(repaintDecodes(), 0);
+            client.top()->findChild<QAbstractButton*>(QStringLiteral("exit"))->click();
+            QTRY_COMPARE(client.route(), QStringLiteral("/menu"));
+            QCOMPARE(repaintDecodes(), 0);
+        }
     }
 };
 

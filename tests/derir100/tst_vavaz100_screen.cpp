@@ -8,6 +8,7 @@
 #include "derir100/AddNumbersController.h"
 #include "derir100/DialogWidget.h"
 #include "derir100/Matka.h"
+#include "platform/Assets.h"
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
 #include "derir100/NumberTicket.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImageReader>
 #include <QTest>
 
 using namespace vltest;
@@ -187,6 +189,24 @@ private slots:
         QVERIFY(!g.app.sounds->player(potCue)->playing);
         g.tapCell(QStringLiteral("12"));
         QCOMPARE(g.slip().combinations.get(), (vl::NumberSlip{{"12", 1}}));
+    }
+
+    // The pot's frames are held with their palette: every pixel as the file
+    // has it, in a quarter of the memory.
+    void potFramesKeepTheirColours() {
+        NumberGame g;
+        QVERIFY(g.open());
+        auto* pot = g.screen()->findChild<vl::Matka*>();
+        QImageReader reader(vl::assets::resource(QStringLiteral("assets/img/Create.gif")));
+        int i = 0;
+        for (QImage original = reader.read(); !original.isNull(); original = reader.read(), ++i) {
+            QVERIFY(i < pot->frameCount());
+            const QImage& held = pot->frame(i);
+            QCOMPARE(held.format(), QImage::Format_Indexed8);
+            QCOMPARE(held.convertToFormat(original.format()), original);
+            if (!reader.canRead()) break;
+        }
+        QCOMPARE(i + 1, pot->frameCount());
     }
 
     void makerDialogFillsTheSlip() {
