@@ -7,7 +7,9 @@
 // time of a full repaint of the login screen. VL_TOUR_STEPS=1 prints the
 // tour's memory at each step on stderr (peak, now, and how much of it is
 // the process's own rather than mapped files such as library code);
-// VL_TOUR_STEPS=maps adds the resident memory of each mapped file.
+// VL_TOUR_STEPS=maps adds the resident memory of each mapped file;
+// VL_TOUR_STOP=STEP ends the process at that step, for a heap profile of
+// what is held there.
 //
 //   velvet-lantern-startup-bench [runs]
 #include "app/MyApp.h"

@@ -22,7 +22,8 @@ Matka::Matka(Clock& clock, AudioPlayerController& audio, QWidget* parent)
     // Decoded once; the clock's timer steps the frames so tests can too.
     // Kept with their palette, as the file has them: a quarter of the
     // memory of full colour, converted only for the frame being drawn.
-    QImageReader reader(assets::resource(potPicture));
+    QImageReader reader;
+    assets::openImage(reader, potPicture);
     for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
         m_frames.push_back(frame.convertToFormat(QImage::Format_Indexed8,
                                                  Qt::ThresholdDither | Qt::ThresholdAlphaDither | Qt::AvoidDither));

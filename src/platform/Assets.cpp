@@ -1,6 +1,8 @@
 #include "Assets.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QResource>
 #include <QtGlobal>
 #include <cstdint>
@@ -41,6 +43,12 @@ void releasePages(const QString& assetPath) {
 #else
     Q_UNUSED(assetPath);
 #endif
+}
+
+void openImage(QImageReader& reader, const QString& assetPath) {
+    reader.setFileName(resource(assetPath));
+    reader.setFormat(QFileInfo(assetPath).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
 }
 
 std::optional<QByteArray> read(const QString& assetPath) {

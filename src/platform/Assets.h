@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class QImageReader;
+
 // Assets are addressed by their bundle paths ("assets/img/enter.png"); the
 // Qt resource system serves them under ":/assets/...".
 namespace vl::assets {
@@ -21,6 +23,11 @@ inline QString resource(const QString& assetPath) {
 // decoded or copied, its pages are given back; they come back from the
 // file (the system's cache) if it is read again.
 void releasePages(const QString& assetPath);
+
+// Points `reader` at a bundled picture, read as its name says it is: left
+// to guess, Qt loads every image plugin it has (a dozen libraries) to ask
+// each one first.
+void openImage(QImageReader& reader, const QString& assetPath);
 
 // A copy of a bundled asset's bytes, its pages given back; nothing when the
 // bundle has no such asset.

@@ -51,7 +51,8 @@ static int cacheLimitKb(qint64 pictureKb) {
 // first, so the pictures that would go anyway are gone before the decode.
 static QPixmap decode(const QString& assetPath, QSize size, int limitKb) {
     ++g_decodes;
-    QImageReader reader(assets::resource(assetPath));
+    QImageReader reader;
+    assets::openImage(reader, assetPath);
     const QSize full = reader.size();
     const qint64 kb = qint64(size.width()) * size.height() * 4 / 1024;
     const qint64 fullKb = full == size ? 0 : qint64(full.width()) * full.height() * 4 / 1024;

@@ -3,11 +3,13 @@
 // cues as well-formed MP3 streams of the right length.
 
 #include "assets/AssetCatalog.h"
+#include "platform/Assets.h"
 #include "platform/SoundPlayer.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMovie>
 #include <QSet>
 #include <QtTest>
@@ -178,6 +180,39 @@ class TestAssets : public QObject {
     Q_OBJECT
 
 private slots:
+    // Runs first, before anything here reads a picture by guessing: each
+    // picture reads as its name says, and no image plugin but the ones
+    // its formats need is loaded on the way.
+    void picturesReadAsNamedLoadingNoOtherPlugin() {
+        for (const Picture& p : kPictures) {
+            QImageReader reader;
+            vl::assets::openImage(reader, QString::fromLatin1(p.path));
+            const QImage image = reader.read();
+            QVERIFY2(!image.isNull(), p.path);
+            if (p.width) QCOMPARE(image.size(), QSize(p.width, p.height));
+        }
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly)) QSKIP("no /proc/self/maps here");
+        const QByteArray mapped = maps.readAll();
+        for (const char* other : {"libqtiff", "libqwebp", "libqsvg", "libqtga", "libqicns"})
+            QVERIFY2(!mapped.contains(other), other);
+    }
+
+    // A read gives the asset's pages back; what is read again afterwards is
+    // still the asset, byte for byte.
+    void readGivesPagesBackAndReadsTheSameAgain() {
+        for (const QString& path : {QStringLiteral("assets/img/BackPatti.png"),
+                                    QStringLiteral("assets/img/menu.jpg")}) {
+            const auto first = vl::assets::read(path);
+            QVERIFY(first && first->size() > 64 * 1024);
+            QVERIFY(first->count('\0') < first->size() / 2);
+            const auto again = vl::assets::read(path);
+            QVERIFY(again);
+            QCOMPARE(*again, *first);
+        }
+        QVERIFY(!vl::assets::read(QStringLiteral("assets/img/none.png")));
+    }
+
     void picture_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("width");
