@@ -25,8 +25,8 @@ Matka::Matka(Clock& clock, AudioPlayerController& audio, QWidget* parent)
     QImageReader reader;
     assets::openImage(reader, potPicture);
     for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
-        m_frames.push_back(frame.convertToFormat(QImage::Format_Indexed8,
-                                                 Qt::ThresholdDither | Qt::ThresholdAlphaDither | Qt::AvoidDither));
+        m_frames.push_back(frame.convertToFormat(
+            QImage::Format_Indexed8, Qt::ThresholdDither | Qt::ThresholdAlphaDither | Qt::AvoidDither));
         m_delays.push_back(std::max(20, reader.nextImageDelay()));
         if (!reader.canRead()) break;
     }

@@ -5,7 +5,6 @@
 #include "services/TicketBarcode.h"
 #include "services/TicketPrint.h"
 
-
 namespace vl::reportprint {
 
 namespace {

@@ -201,8 +201,8 @@ private slots:
     // A read gives the asset's pages back; what is read again afterwards is
     // still the asset, byte for byte.
     void readGivesPagesBackAndReadsTheSameAgain() {
-        for (const QString& path : {QStringLiteral("assets/img/BackPatti.png"),
-                                    QStringLiteral("assets/img/menu.jpg")}) {
+        for (const QString& path :
+             {QStringLiteral("assets/img/BackPatti.png"), QStringLiteral("assets/img/menu.jpg")}) {
             const auto first = vl::assets::read(path);
             QVERIFY(first && first->size() > 64 * 1024);
             QVERIFY(first->count('\0') < first->size() / 2);

@@ -8,11 +8,11 @@
 #include "derir100/AddNumbersController.h"
 #include "derir100/DialogWidget.h"
 #include "derir100/Matka.h"
-#include "platform/Assets.h"
 #include "derir100/NumberBoard.h"
 #include "derir100/NumberScreenState.h"
 #include "derir100/NumberTicket.h"
 #include "derir100/Vavaz100UR.h"
+#include "platform/Assets.h"
 #include "platform/Json.h"
 #include "services/AudioPlayerController.h"
 #include "services/TakeBlinkController.h"
@@ -20,9 +20,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QImageReader>
 #include <QTest>
 
 using namespace vltest;
