@@ -71,6 +71,22 @@ std::string resultsAfter(int n) {
     return R"({"result":[)" + list + "]}";
 }
 
+// What the server says to an agent with 5,000 points who has bet nothing.
+void answerAsToAnAgent(ScriptedServer& server) {
+    const std::string agent = agentJson("VL00101058", 5000);
+    server.always("/agent/login", Reply{200, R"({"isAuth":true,"agent":)" + agent + "}"});
+    server.always("/agent/getAgent", Reply{200, R"({"status":true,"agent":)" + agent + "}"});
+    server.always("/getAllTransferables", Reply{200, "[]"});
+    server.always("/bet/getCoinDetails", Reply{200, R"({"status":false})"});
+    server.always("/getLastWinners", Reply{200, resultsAfter(0)});
+}
+
+void logIn(TestApp& client) {
+    client.session()->loginIdInput.set(QStringLiteral("VL00101058"));
+    client.session()->passwordInput.set(QStringLiteral("pw"));
+    client.session()->login();
+}
+
 } // namespace
 
 class TestSteady : public QObject {
@@ -78,18 +94,11 @@ class TestSteady : public QObject {
 private slots:
     void anHourOfSlotEndsOnTheCardScreen() {
         ScriptedServer server;
-        const std::string agent = agentJson("VL00101058", 5000);
-        server.always("/agent/login", Reply{200, R"({"isAuth":true,"agent":)" + agent + "}"});
-        server.always("/agent/getAgent", Reply{200, R"({"status":true,"agent":)" + agent + "}"});
-        server.always("/getAllTransferables", Reply{200, "[]"});
-        server.always("/bet/getCoinDetails", Reply{200, R"({"status":false})"});
-        server.always("/getLastWinners", Reply{200, resultsAfter(0)});
+        answerAsToAnAgent(server);
         // A minute before a slot end.
         auto clock = std::make_shared<vl::FixedClock>(QDateTime(QDate(2025, 3, 7), QTime(10, 4, 0)));
         TestApp client(server.baseUrl(), false, QSize(1280, 720), clock);
-        client.session()->loginIdInput.set(QStringLiteral("VL00101058"));
-        client.session()->passwordInput.set(QStringLiteral("pw"));
-        client.session()->login();
+        logIn(client);
         QTRY_COMPARE(client.route(), QStringLiteral("/menu"));
         QTest::mouseClick(client.top()->findChild<QAbstractButton*>(QStringLiteral("duzirOviri")),
                           Qt::LeftButton);
@@ -146,17 +155,10 @@ private slots:
     void shownScreensRepaintWithoutDecoding() {
         QFETCH(QSize, size);
         ScriptedServer server;
-        const std::string agent = agentJson("VL00101058", 5000);
-        server.always("/agent/login", Reply{200, R"({"isAuth":true,"agent":)" + agent + "}"});
-        server.always("/agent/getAgent", Reply{200, R"({"status":true,"agent":)" + agent + "}"});
-        server.always("/getAllTransferables", Reply{200, "[]"});
-        server.always("/bet/getCoinDetails", Reply{200, R"({"status":false})"});
-        server.always("/getLastWinners", Reply{200, resultsAfter(0)});
+        answerAsToAnAgent(server);
         auto clock = std::make_shared<vl::FixedClock>(QDateTime(QDate(2025, 3, 7), QTime(10, 1, 0)));
         TestApp client(server.baseUrl(), false, size, clock);
-        client.session()->loginIdInput.set(QStringLiteral("VL00101058"));
-        client.session()->passwordInput.set(QStringLiteral("pw"));
-        client.session()->login();
+        logIn(client);
         QTRY_COMPARE(client.route(), QStringLiteral("/menu"));
 
         // Pictures decoded by three repaints, after three to settle.
