@@ -97,9 +97,11 @@ ScannerWedge::Place ScannerWedge::place() const {
 void ScannerWedge::finishBurst() {
     const QString digits = m_digits;
     if (m_field) {
-        // The scanner's digits are no one's input.
+        // The scanner's digits are no one's input. Forms follow a field's
+        // edits, not setText, so the field says it was edited back.
         m_field->setText(m_fieldText);
         m_field->setCursorPosition(m_fieldCursor);
+        emit m_field->textEdited(m_fieldText);
     }
     reset();
     emit burstRead(digits);

@@ -6,6 +6,7 @@
 #include "CounterRig.h"
 #include "PdfReader.h"
 #include "app/ScannerWedge.h"
+#include "menu/PointsTransferForm.h"
 #include "menu/PointsTransferWidget.h"
 #include "reports/DerirTokenId.h"
 #include "reports/PattaTokenId.h"
@@ -364,11 +365,14 @@ private slots:
         c.clock->advance(1000);
         typeKeys(c, amount, QStringLiteral("0731554"), 10);
         QCOMPARE(amount->text(), QStringLiteral("25"));
+        // What would be sent, not only what shows.
+        QCOMPARE(dialog->form().amountText.get(), QStringLiteral("25"));
         QTest::qWait(50);
         QVERIFY(c.shown<PointsTransferWidget>());
         QCOMPARE(c.server.count("/getTokenDetails"), size_t(0));
         typeKeys(c, amount, QStringLiteral("0"), 150, false); // the person goes on typing
         QCOMPARE(amount->text(), QStringLiteral("250"));
+        QCOMPARE(dialog->form().amountText.get(), QStringLiteral("250"));
     }
 
     void badBurstOpensNothing_data() {
