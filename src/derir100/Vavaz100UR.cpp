@@ -250,7 +250,9 @@ void Vavaz100UR::showMakerDialog() {
         if (!m_dialog) {
             m_dialog = new DialogWidget(
                 m_state->maker, m_state->slip(), [this](int a) { m_state->makerButton(a); }, this);
-            m_keys->watchFields(m_dialog);
+            // Esc closes the maker (not the game) and Enter calculates.
+            m_keys->watchDialog(
+                m_dialog, [this] { m_state->makerButton(2); }, [this] { m_state->makerButton(1); });
             layoutParts();
         }
         m_dialog->show();

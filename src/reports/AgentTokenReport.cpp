@@ -65,6 +65,7 @@ AgentTokenReport::AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize
     filters->addWidget(m_to);
     QPushButton* search = reportui::redButton(QStringLiteral("Search"), font, page);
     connect(search, &QPushButton::clicked, this, [this] { m_controller->fetchAgentReports(); });
+    setMainButton(search);
     filters->addWidget(search);
     filters->addStretch();
     column->addLayout(filters);

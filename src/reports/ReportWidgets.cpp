@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -37,6 +38,19 @@ ReportPanel::ReportPanel(QSize window, double heightFraction, double widthFracti
     outer->addWidget(m_scroll);
 }
 
+void ReportPanel::setMainButton(QPushButton* button) {
+    m_main = button;
+}
+
+void ReportPanel::keyPressEvent(QKeyEvent* e) {
+    // Reaches here when no focused button or field took the key.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_main && m_main->isEnabled()) {
+        m_main->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void ReportPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -60,6 +74,7 @@ static QPushButton* button(const QString& label, const QFont& font, const QStrin
     auto* b = new QPushButton(label, parent);
     b->setObjectName(label.toLower());
     b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(true); // Enter on a focused button presses it
     b->setStyleSheet(style.arg(px(font.pixelSize()), px(font.pixelSize() / 2), px(font.pixelSize())));
     return b;
 }

@@ -31,9 +31,12 @@ public:
     QWidget* content() const { return m_content; }
     QSize sizeHint() const override { return m_size; }
     QSize window() const { return m_window; }
+    // The button Enter runs when no focused button or field takes it.
+    void setMainButton(QPushButton* button);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QSize m_window;
@@ -41,6 +44,7 @@ private:
     Look m_look;
     QScrollArea* m_scroll;
     QWidget* m_content;
+    QPointer<QPushButton> m_main;
 };
 
 namespace reportui {

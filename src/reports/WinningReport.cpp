@@ -60,6 +60,7 @@ WinningReport::WinningReport(AppContext& ctx, QSize window, WinningReportControl
                                                    .arg(std::max(1, f.x(0.001)) + font.pixelSize() / 2)
                                                    .arg(std::max(1, f.x(0.001)) + font.pixelSize()));
     connect(search, &QPushButton::clicked, this, [this] { m_controller->fetchBetOnParticularDate(); });
+    setMainButton(search);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportTable(); });
     connect(cancel, &QPushButton::clicked, this, [this] { m_ctx.navigation.back(); });
     top->addStretch();

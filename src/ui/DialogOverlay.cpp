@@ -20,6 +20,9 @@ void DialogOverlay::setPanel(QWidget* panel) {
         m_panel->setParent(this);
         m_panel->show();
         placePanel();
+        // Keys typed into the dialog reach its panel (Enter there runs its
+        // main button); Esc still comes up to close it.
+        setFocusProxy(m_panel);
     }
 }
 

@@ -205,6 +205,28 @@ QWidget* ScreenKeys::showMap() {
     return new KeyMap(m_screen, m_title, m_rows);
 }
 
+void ScreenKeys::watchDialog(QWidget* root, std::function<void()> close, std::function<void()> main) {
+    watchFields(root);
+    m_dialogs.append({root, std::move(close), std::move(main)});
+}
+
+bool ScreenKeys::dialogKey(QKeyCombination key) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || key.keyboardModifiers() != Qt::NoModifier) return false;
+    for (const Dialog& d : std::as_const(m_dialogs)) {
+        if (!d.root || !d.root->isVisible() || !d.root->isAncestorOf(focus)) continue;
+        if (key.key() == Qt::Key_Escape && d.close) {
+            d.close();
+            return true;
+        }
+        if (key.key() == Qt::Key_Return && d.main) {
+            d.main();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ScreenKeys::typingInField() const {
     QWidget* focus = QApplication::focusWidget();
     return qobject_cast<QLineEdit*>(focus) && focus != m_entry;
@@ -214,6 +236,7 @@ bool ScreenKeys::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* e = static_cast<QKeyEvent*>(event);
     const QKeyCombination key = normalised(e);
+    if (dialogKey(key)) return true;
     if (typingInField() && !fieldKey(key)) return false;
     // Shift makes "?" on most layouts; the character decides there.
     const QChar typed = e->text().size() == 1 ? e->text().front() : QChar();

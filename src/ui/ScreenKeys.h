@@ -45,6 +45,9 @@ public:
     void setEntry(QLineEdit* entry);
     // Text fields that appear later (a dialog inside the screen).
     void watchFields(QWidget* root);
+    // A dialog inside the screen: while the focus is in it, Esc runs `close`
+    // and Enter `main`, before any key of the screen.
+    void watchDialog(QWidget* root, std::function<void()> close, std::function<void()> main);
 
     const QList<KeyRow>& rows() const { return m_rows; }
     // The key map over the screen until any key or a click.
@@ -61,12 +64,19 @@ private:
         QChar text;
         std::function<void()> run;
     };
+    struct Dialog {
+        QPointer<QWidget> root;
+        std::function<void()> close;
+        std::function<void()> main;
+    };
     bool typingInField() const;
+    bool dialogKey(QKeyCombination key);
 
     QWidget* m_screen;
     QString m_title;
     QPointer<QLineEdit> m_entry;
     QList<Binding> m_bindings;
+    QList<Dialog> m_dialogs;
     QList<KeyRow> m_rows;
 };
 

@@ -2,6 +2,7 @@
 // a scripted server, bets in both games, the menu's keys, typing in the
 // transfer dialog and the key maps.
 #include "CounterRig.h"
+#include "derir100/DialogWidget.h"
 #include "derir_patta/CardBoard.h"
 #include "menu/PointsTransferWidget.h"
 #include "reports/TokenIDReport.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace vl;
 using namespace vltest;
@@ -36,8 +38,13 @@ Json placedBody(Counter& c) {
 
 // The top dialog's panel class, else the route.
 QString shownName(Counter& c) {
-    if (auto* overlay = qobject_cast<DialogOverlay*>(c.client->top()))
-        return QString::fromLatin1(overlay->panel()->metaObject()->className());
+    if (auto* overlay = qobject_cast<DialogOverlay*>(c.client->top())) {
+        const QString name = QString::fromLatin1(overlay->panel()->metaObject()->className());
+        // A hub says which one it is.
+        if (auto* hub = qobject_cast<TokenIDReport*>(overlay->panel()))
+            return name + u' ' + TokenIDReport::title(hub->kind());
+        return name;
+    }
     return c.client->route();
 }
 
@@ -137,9 +144,12 @@ private slots:
         QTest::newRow("F2 Zozuv 100") << Qt::Key_F2 << none << routes::vavaz100;
         QTest::newRow("F3 Duzir Oviri") << Qt::Key_F3 << none << routes::duzirOviri;
         QTest::newRow("F4 points transfer") << Qt::Key_F4 << none << "vl::PointsTransferWidget";
-        QTest::newRow("F6 token id hub") << Qt::Key_F6 << none << "vl::TokenIDReport";
-        QTest::newRow("F7 report hub") << Qt::Key_F7 << none << "vl::TokenIDReport";
-        QTest::newRow("F8 winners hub") << Qt::Key_F8 << none << "vl::TokenIDReport";
+        QTest::newRow("F6 token id hub") << Qt::Key_F6 << none
+                                         << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::TokenLookup);
+        QTest::newRow("F7 report hub") << Qt::Key_F7 << none
+                                       << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::TokenReport);
+        QTest::newRow("F8 winners hub") << Qt::Key_F8 << none
+                                        << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::Winners);
         QTest::newRow("Ctrl+L logout")
             << Qt::Key_L << Qt::KeyboardModifiers(Qt::ControlModifier) << routes::login;
     }
@@ -162,7 +172,7 @@ private slots:
     }
 
     // The dialog opens on the account; Tab walks the fields; digits stay in
-    // the amount; Enter there sends.
+    // the amount; Enter there sends exactly what was typed.
     void transferDialogTakesTyping() {
         Counter c;
         c.logIn(agentA);
@@ -174,12 +184,89 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), account);
         type(c, QStringLiteral("VL00101059"));
         key(c, Qt::Key_Tab);
-        type(c, QStringLiteral("1234"));
+        type(c, QStringLiteral("4321")); // the agent's PIN
         key(c, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), amount);
         type(c, QStringLiteral("2"));
         QCOMPARE(amount->text(), QStringLiteral("2"));
         QVERIFY(c.shown<PointsTransferWidget>());
+        c.server.onJson("/addTransferable", R"({"status":true,"message":"Points transfered","agent":)" + agentA + "}");
+        key(c, Qt::Key_Return);
+        QTRY_COMPARE(c.server.count("/addTransferable"), size_t(1));
+        const Json sent = Json::parse(c.server.requestsTo("/addTransferable").back().body);
+        QCOMPARE(sent.at("transferedTo").get<std::string>(), std::string("VL00101059"));
+        QCOMPARE(sent.at("amount").get<int>(), 2);
+    }
+
+    // The number game's maker is a dialog: Enter calculates, Esc closes it
+    // and leaves the game open.
+    void makerTakesEnterAndEsc() {
+        Counter c;
+        c.logIn(agentA);
+        key(c, Qt::Key_F2);
+        QTRY_VERIFY(c.shown<Vavaz100UR>());
+        c.press("cmjm");
+        auto* maker = c.shown<Vavaz100UR>()->findChild<DialogWidget*>();
+        QVERIFY(maker && maker->isVisible());
+        maker->valueA()->setFocus();
+        type(c, QStringLiteral("123"));
+        key(c, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), maker->points());
+        type(c, QStringLiteral("5"));
+        key(c, Qt::Key_Return);
+        QCOMPARE(c.shown<Vavaz100UR>()->state().slip().combinations.get().size(), 6);
+        QVERIFY(maker->isVisible());
+        key(c, Qt::Key_Escape);
+        QVERIFY(!maker->isVisible());
+        QCOMPARE(c.client->route(), routes::vavaz100);
+        key(c, Qt::Key_Escape); // now the game's own Esc
+        QCOMPARE(c.client->route(), routes::menu);
+    }
+
+    // In a report, Enter runs Search from wherever the focus is but a
+    // button, which presses itself; Tab walks the filters, Search, then the
+    // rest.
+    void reportsTakeEnter_data() {
+        QTest::addColumn<Qt::Key>("hub");
+        QTest::addColumn<QByteArray>("tile");
+        QTest::addColumn<std::string>("path");
+        QTest::newRow("token report") << Qt::Key_F7 << QByteArray("derirTile") << std::string("/getAgentTokenDetails");
+        QTest::newRow("winning report") << Qt::Key_F8 << QByteArray("pattaTile") << std::string("/betOnParticularDate");
+    }
+    void reportsTakeEnter() {
+        QFETCH(Qt::Key, hub);
+        QFETCH(QByteArray, tile);
+        QFETCH(std::string, path);
+        Counter c;
+        c.server.onJson("/getAllAgents", R"({"data":[{"userName":"VL00101058"}]})");
+        c.server.onJson(path, R"({"result":[]})");
+        c.logIn(agentA);
+        key(c, hub);
+        QTRY_VERIFY(c.shown<TokenIDReport>());
+        c.press(tile.constData());
+        auto* search = c.client->top()->findChild<QPushButton*>(QStringLiteral("search"));
+        QVERIFY(search);
+        QTRY_VERIFY(QApplication::focusWidget() && c.client->top()->isAncestorOf(QApplication::focusWidget()));
+        QTest::qWait(20);
+        const size_t before = c.server.count(path);
+        key(c, Qt::Key_Return);
+        QTRY_COMPARE(c.server.count(path), before + 1);
+        // Tab reaches Search; from there on, the buttons.
+        for (int i = 0; i < 8 && QApplication::focusWidget() != search; ++i)
+            key(c, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), search);
+        // On to the buttons; Enter on a focused one presses that one.
+        QPushButton* closer = nullptr;
+        for (int i = 0; i < 8 && !closer; ++i) {
+            key(c, Qt::Key_Tab);
+            auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (b && (b->objectName() == u"cancel" || b->objectName() == u"close")) closer = b;
+        }
+        QVERIFY(closer);
+        key(c, Qt::Key_Return);
+        QTRY_VERIFY(c.shown<TokenIDReport>());
+        QVERIFY(!c.client->top()->findChild<QPushButton*>(QStringLiteral("search")));
+        QCOMPARE(c.server.count(path), before + 1);
     }
 
     void keyMapOpensAndCloses_data() {
