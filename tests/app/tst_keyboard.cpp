@@ -144,12 +144,12 @@ private slots:
         QTest::newRow("F2 Zozuv 100") << Qt::Key_F2 << none << routes::vavaz100;
         QTest::newRow("F3 Duzir Oviri") << Qt::Key_F3 << none << routes::duzirOviri;
         QTest::newRow("F4 points transfer") << Qt::Key_F4 << none << "vl::PointsTransferWidget";
-        QTest::newRow("F6 token id hub") << Qt::Key_F6 << none
-                                         << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::TokenLookup);
-        QTest::newRow("F7 report hub") << Qt::Key_F7 << none
-                                       << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::TokenReport);
-        QTest::newRow("F8 winners hub") << Qt::Key_F8 << none
-                                        << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::Winners);
+        QTest::newRow("F6 token id hub")
+            << Qt::Key_F6 << none << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::TokenLookup);
+        QTest::newRow("F7 report hub")
+            << Qt::Key_F7 << none << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::TokenReport);
+        QTest::newRow("F8 winners hub")
+            << Qt::Key_F8 << none << "vl::TokenIDReport " + TokenIDReport::title(ReportKind::Winners);
         QTest::newRow("Ctrl+L logout")
             << Qt::Key_L << Qt::KeyboardModifiers(Qt::ControlModifier) << routes::login;
     }
@@ -190,7 +190,8 @@ private slots:
         type(c, QStringLiteral("2"));
         QCOMPARE(amount->text(), QStringLiteral("2"));
         QVERIFY(c.shown<PointsTransferWidget>());
-        c.server.onJson("/addTransferable", R"({"status":true,"message":"Points transfered","agent":)" + agentA + "}");
+        c.server.onJson("/addTransferable",
+                        R"({"status":true,"message":"Points transfered","agent":)" + agentA + "}");
         key(c, Qt::Key_Return);
         QTRY_COMPARE(c.server.count("/addTransferable"), size_t(1));
         const Json sent = Json::parse(c.server.requestsTo("/addTransferable").back().body);
@@ -230,8 +231,10 @@ private slots:
         QTest::addColumn<Qt::Key>("hub");
         QTest::addColumn<QByteArray>("tile");
         QTest::addColumn<std::string>("path");
-        QTest::newRow("token report") << Qt::Key_F7 << QByteArray("derirTile") << std::string("/getAgentTokenDetails");
-        QTest::newRow("winning report") << Qt::Key_F8 << QByteArray("pattaTile") << std::string("/betOnParticularDate");
+        QTest::newRow("token report")
+            << Qt::Key_F7 << QByteArray("derirTile") << std::string("/getAgentTokenDetails");
+        QTest::newRow("winning report")
+            << Qt::Key_F8 << QByteArray("pattaTile") << std::string("/betOnParticularDate");
     }
     void reportsTakeEnter() {
         QFETCH(Qt::Key, hub);
@@ -246,7 +249,8 @@ private slots:
         c.press(tile.constData());
         auto* search = c.client->top()->findChild<QPushButton*>(QStringLiteral("search"));
         QVERIFY(search);
-        QTRY_VERIFY(QApplication::focusWidget() && c.client->top()->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    c.client->top()->isAncestorOf(QApplication::focusWidget()));
         QTest::qWait(20);
         const size_t before = c.server.count(path);
         key(c, Qt::Key_Return);
