@@ -413,7 +413,8 @@ void DorevOduvi::paintEvent(QPaintEvent* e) {
         for (size_t i = 0; i < CardBoard::chipValues.size(); ++i)
             keyhint::paint(p, QRectF(f.x(0.5), f.y(bandTops[i]), f.x(0.07), f.y(0.08)),
                            QStringLiteral("F%1").arg(i + 1), Qt::AlignLeft | Qt::AlignTop, pixels);
-        keyhint::paint(p, QRectF(f.x(0.08), f.y(0.82), f.x(0.06), f.y(0.04)), QStringLiteral("F9"),
+        // Below the button's words, on its lower edge, as on the Take button.
+        keyhint::paint(p, QRectF(f.x(0.08), f.y(0.82), f.x(0.06), f.y(0.052)), QStringLiteral("F9"),
                        Qt::AlignRight | Qt::AlignBottom, pixels);
     }
 
