@@ -65,7 +65,6 @@ void TokenIdScreen::build(QWidget* winnerBlock, QWidget* board) {
     for (const char* label : {"VIEW", "PRINT", "CLOSE"}) {
         QPushButton* b = reportui::whiteButton(QString::fromLatin1(label), m_textFont, page);
         b->setMinimumHeight(f.y(m_sizes.buttonHeight));
-        b->setAutoDefault(true); // Enter on a focused button presses it
         setTabOrder(previous, b);
         previous = b;
         bottom->addWidget(b);

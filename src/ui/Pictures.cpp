@@ -39,6 +39,10 @@ static QPixmap standIn(const QString& assetPath) {
 // drawn: the screen shown, with its small pictures; the screen before it
 // decodes again when it comes back (a few tens of milliseconds). What has
 // not been drawn for longest goes first.
+static qint64 kbOf(QSize s) {
+    return qint64(s.width()) * s.height() * 4 / 1024;
+}
+
 static int cacheLimitKb(qint64 pictureKb) {
     static int limitKb = 0;
     const int wanted = int(std::clamp<qint64>(pictureKb * 3 / 2, 4 * 1024, 32 * 1024));
@@ -54,9 +58,8 @@ static QPixmap decode(const QString& assetPath, QSize size, int limitKb) {
     QImageReader reader;
     assets::openImage(reader, assetPath);
     const QSize full = reader.size();
-    const qint64 kb = qint64(size.width()) * size.height() * 4 / 1024;
-    const qint64 fullKb = full == size ? 0 : qint64(full.width()) * full.height() * 4 / 1024;
-    QPixmapCache::setCacheLimit(int(std::max<qint64>(0, limitKb - kb - fullKb)));
+    const qint64 fullKb = full == size ? 0 : kbOf(full);
+    QPixmapCache::setCacheLimit(int(std::max<qint64>(0, limitKb - kbOf(size) - fullKb)));
     reader.setScaledSize(size);
     QImage image = reader.read();
     assets::releasePages(assetPath);
@@ -68,7 +71,7 @@ static QPixmap decode(const QString& assetPath, QSize size, int limitKb) {
 
 QPixmap scaled(const QString& assetPath, QSize size) {
     if (size.isEmpty()) return {};
-    const int limitKb = cacheLimitKb(qint64(size.width()) * size.height() * 4 / 1024);
+    const int limitKb = cacheLimitKb(kbOf(size));
     const QString key =
         QStringLiteral("vl-scaled:%1:%2x%3").arg(assetPath).arg(size.width()).arg(size.height());
     QPixmap pm;
