@@ -161,7 +161,10 @@ private slots:
         logIn(client);
         QTRY_COMPARE(client.route(), QStringLiteral("/menu"));
 
-        // Pictures decoded by three repaints, after three to settle.
+        // Pictures decoded by three repaints, after three to settle. It is
+        // asked until it says 0: the screen's answers (last results, cards)
+        // may land late and bring pictures not drawn before, while pictures
+        // that do not fit the cache would decode again in every round.
         const auto repaintDecodes = [&] {
             for (int i = 0; i < 3; ++i) {
                 client.app.repaint();
@@ -174,17 +177,17 @@ private slots:
             }
             return vl::pictures::decodes() - before;
         };
-        QCOMPARE(repaintDecodes(), 0);
+        QTRY_COMPARE(repaintDecodes(), 0);
         const std::pair<const char*, const char*> games[] = {{"zozuv100", "/vavaz100UR"},
                                                              {"duzirOviri", "/duzirOviri"}};
         for (const auto& [button, route] : games) {
             QTest::mouseClick(client.top()->findChild<QAbstractButton*>(QString::fromLatin1(button)),
                               Qt::LeftButton);
             QTRY_COMPARE(client.route(), QString::fromLatin1(route));
-            QCOMPARE(repaintDecodes(), 0);
+            QTRY_COMPARE(repaintDecodes(), 0);
             client.top()->findChild<QAbstractButton*>(QStringLiteral("exit"))->click();
             QTRY_COMPARE(client.route(), QStringLiteral("/menu"));
-            QCOMPARE(repaintDecodes(), 0);
+            QTRY_COMPARE(repaintDecodes(), 0);
         }
     }
 };
