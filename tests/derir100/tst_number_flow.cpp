@@ -57,9 +57,9 @@ private slots:
 
         app.navigator().open(routes::vavaz100);
         QCOMPARE(app.navigator().topRoute(), routes::vavaz100);
-        QPointer<NumberScreenState> screen =
-            new NumberScreenState(app.context(), app.navigator().topWidget());
-        screen->opened();
+        // The screen's own state: a second one would ask for the winnings twice.
+        QPointer<NumberScreenState> screen = app.navigator().topWidget()->findChild<NumberScreenState*>();
+        QVERIFY(screen);
         auto* slip = app.registry().find<AddNumbersController>();
         QCOMPARE(slip->display(), "00:29");
 
@@ -85,6 +85,7 @@ private slots:
         QTRY_COMPARE(server.count("/agent/update"), size_t(1));
         QTRY_COMPARE(menu->balanceText(), "1015");
         QCOMPARE(session->currentAgent.get().derirAmountWon, 0.0);
+        QCOMPARE(server.count("/bet/getCoinDetails"), size_t(2));
 
         session->logout();
         QTRY_COMPARE(app.navigator().topRoute(), QStringLiteral("/login"));
