@@ -1,9 +1,9 @@
 #include "vl_server/Server.h"
 
+#include "HttpServer.h"
 #include "Routes.h"
 #include "SlotTime.h"
 #include "Store.h"
-#include "WorkerPool.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -18,11 +18,12 @@ namespace vl::server {
 struct Server::Impl {
     explicit Impl(ServerOptions o)
         : options(std::move(o))
-        , store(options) {}
+        , store(options)
+        , http(static_cast<size_t>(std::max(2, options.workerThreads))) {}
 
     ServerOptions options;
     Store store;
-    httplib::Server http;
+    HttpServer http;
     std::thread listener;
     std::thread settler;
     std::mutex mutex;
@@ -65,13 +66,10 @@ int Server::start() {
     // Draws that ended while the server was down are settled before the first request.
     d.store.settleDue();
 
-    const auto threads = static_cast<size_t>(std::max(2, d.options.workerThreads));
-    d.http.new_task_queue = [threads] { return new WorkerPool(threads); };
     d.http.set_tcp_nodelay(true);
-    d.http.set_keep_alive_timeout(std::max(0, d.options.keepAliveSeconds));
     // A terminal keeps its connection for many calls; a new one per handful of calls costs more
-    // than the call. The idle timeout above still frees the worker of a quiet terminal.
-    d.http.set_keep_alive_max_count(100);
+    // than the call.
+    d.http.setKeepAlive(std::max(0, d.options.keepAliveSeconds), 100);
     d.http.set_read_timeout(10);
     d.http.set_write_timeout(10);
     d.http.set_payload_max_length(1024 * 1024);
@@ -116,6 +114,7 @@ void Server::stop() {
     if (!d.started) return;
     d.http.stop();
     if (d.listener.joinable()) d.listener.join();
+    d.http.closeConnections();
     {
         std::lock_guard lock(d.mutex);
         d.stopping = true;

@@ -42,10 +42,9 @@ Options:
   --demo-pin TEXT       their transfer PIN (else $VL_DEMO_PIN, else generated and printed once)
   --db-connections N    connections to the database at most (default 16); with PostgreSQL, every
                         instance's N together must fit the database's max_connections
-  --keep-alive SECONDS  close a connection idle this long (default 1; 0: after about 10 ms). The
-                        server keeps a thread on each open connection, waking it about 90 times
-                        a second: with thousands of terminals straight on one server, 0 spares
-                        that work; behind a proxy that holds the terminals, keep the default
+  --keep-alive SECONDS  close a connection idle this long (default 1; 0: after about 10 ms).
+                        Idle connections wait in one poller and hold no thread, so thousands
+                        of terminals may stay connected
   --clock-offset SECONDS
                         run the server's clock this far ahead of the machine's (negative: behind),
                         so a demo or a test reaches the end of a draw without waiting; default 0

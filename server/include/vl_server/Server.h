@@ -25,8 +25,8 @@ struct ServerOptions {
     std::function<int(int betType, const std::string& slotId)> drawResult;
     // Cheapest argon2id parameters, so tests that create many agents stay quick.
     bool fastHashing = false;
-    // Connections served at once, a thread each, made as connections come; more wait for one to
-    // close. Every terminal of an operator may hold one.
+    // Requests served at once, a thread each, made as requests come; more wait for a thread to come
+    // free. Idle connections hold none.
     int workerThreads = 4096;
     // Connections this process opens to the database at most (SQLite: for reading); requests
     // beyond them wait for one. With PostgreSQL, instances times this must fit its max_connections.
@@ -40,7 +40,8 @@ struct ServerOptions {
     // Either way SQLite copies the log back into the database inside a commit now and then: a
     // copy on a thread of its own never caught up under steady load, and the log grew without end.
     bool groupCommit = true;
-    // Idle keep-alive connections are closed after this; it also bounds how long stop() waits.
+    // Idle keep-alive connections are closed after this. They wait in one poller and hold no
+    // thread. 0: closed after about 10 ms quiet.
     int keepAliveSeconds = 1;
     // Operational lines (draws, internal errors), called from server threads. Never receives
     // secrets. Empty means silent.
@@ -79,7 +80,7 @@ public:
     // Settles draws missed while down, binds and serves on background threads. Returns the bound port.
     // Throws std::runtime_error when the address cannot be bound.
     int start();
-    // Idempotent; returns within about keepAliveSeconds. A stopped server is not started again:
+    // Idempotent; returns once the requests in flight are answered. A stopped server is not started again:
     // make a new one on the same database.
     void stop();
     int port() const;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "WorkerPool.h"
+
+#include <chrono>
+#include <cstddef>
+#include <httplib.h>
+#include <memory>
+
+namespace vl::server {
+
+// The HTTP server, with every idle kept-alive connection parked in one poller. The library
+// would keep a thread on each open connection, waking it about 90 times a second to look for
+// the next request; at the close of a draw thousands of counters stay connected, and those
+// wake-ups alone took more CPU than their bets. Here only a request being read, handled or
+// answered holds a thread.
+class HttpServer : public httplib::Server {
+public:
+    explicit HttpServer(std::size_t maxThreads);
+    ~HttpServer() override;
+
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Before listening. idleSeconds 0 closes a connection that stays quiet for about 10 ms.
+    void setKeepAlive(int idleSeconds, std::size_t maxRequests);
+
+    // After stop(): lets the requests in flight finish and closes every connection.
+    void closeConnections();
+
+    // Connections parked idle right now.
+    std::size_t parked() const;
+
+#ifdef __linux__
+private:
+    struct Connection;
+    class Parking;
+
+    bool process_and_close_socket(socket_t sock) override;
+    void serve(std::shared_ptr<Connection> connection);
+
+    WorkerPool m_pool;
+    std::unique_ptr<Parking> m_parking;
+    std::chrono::milliseconds m_linger{10};
+    std::size_t m_maxRequests = 100;
+    bool m_park = false;
+#endif
+};
+
+} // namespace vl::server
