@@ -17,6 +17,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -69,23 +70,91 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
 // One client's socket and the bytes read past the request being handled (a pipelined next one).
 // Whoever holds the last reference closes the socket: a worker, the parking, or a queued job
 // that a stopping pool drops.
-struct HttpServer::Connection {
-    explicit Connection(int s)
+class HttpConnection {
+public:
+    explicit HttpConnection(int s)
         : fd(s) {}
-    ~Connection() {
+    ~HttpConnection() {
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
     }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
 
-    bool buffered() const { return next < buffer.size(); }
+    bool buffered() const { return m_next < m_buffer.size(); }
+
+    enum class Fill { Data, Quiet, Ended };
+
+    // Reads what has arrived, waiting up to waitMs for the first byte. The read is tried before
+    // any wait: a request usually arrives whole before its connection is looked at.
+    Fill fill(int waitMs) {
+        if (buffered()) return Fill::Data;
+        m_buffer.resize(kChunk);
+        m_next = 0;
+        ssize_t n = receive(MSG_DONTWAIT);
+        bool quiet = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        if (quiet && waitFor(fd, POLLIN, waitMs)) {
+            n = receive(MSG_DONTWAIT);
+            quiet = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        m_buffer.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return n > 0 ? Fill::Data : quiet ? Fill::Quiet : Fill::Ended;
+    }
+
+    std::size_t take(char* to, std::size_t size) {
+        const std::size_t n = std::min(size, m_buffer.size() - m_next);
+        std::memcpy(to, m_buffer.data() + m_next, n);
+        m_next += n;
+        return n;
+    }
+
+    // A parked connection keeps no buffer.
+    void release() {
+        std::vector<char>().swap(m_buffer);
+        m_next = 0;
+    }
+
+    ssize_t send(const char* data, std::size_t size, int waitMs) {
+        for (;;) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0 || errno == EINTR) {
+                if (n >= 0) return n;
+                continue;
+            }
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd, POLLOUT, waitMs)) return -1;
+        }
+    }
+
+    // The library asks for both ends on every request; they never change.
+    void address(bool peer, std::string& ip, int& port) {
+        auto& [known, text, number] = peer ? m_peer : m_local;
+        if (!known) {
+            addressOf(fd, peer, text, number);
+            known = true;
+        }
+        ip = text;
+        port = number;
+    }
 
     const int fd;
-    std::vector<char> buffer;
-    std::size_t next = 0;
     std::size_t served = 0;
     SteadyClock::time_point parkedAt;
+
+private:
+    static constexpr std::size_t kChunk = 16 * 1024;
+
+    ssize_t receive(int flags) {
+        ssize_t n;
+        do {
+            n = ::recv(fd, m_buffer.data(), m_buffer.size(), flags);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    std::vector<char> m_buffer;
+    std::size_t m_next = 0;
+    std::tuple<bool, std::string, int> m_peer{false, {}, 0};
+    std::tuple<bool, std::string, int> m_local{false, {}, 0};
 };
 
 namespace {
@@ -93,56 +162,34 @@ namespace {
 // The connection as the library reads and writes a request on it, with its timeouts.
 class ConnectionStream : public httplib::Stream {
 public:
-    ConnectionStream(int fd, std::vector<char>& buffer, std::size_t& next, int readMs, int writeMs)
-        : m_fd(fd)
-        , m_buffer(buffer)
-        , m_next(next)
+    ConnectionStream(HttpConnection& c, int readMs, int writeMs)
+        : m_c(c)
         , m_readMs(readMs)
         , m_writeMs(writeMs) {}
 
-    bool is_readable() const override { return m_next < m_buffer.size() || waitFor(m_fd, POLLIN, m_readMs); }
-    bool is_writable() const override { return waitFor(m_fd, POLLOUT, m_writeMs); }
+    bool is_readable() const override { return m_c.buffered() || waitFor(m_c.fd, POLLIN, m_readMs); }
+    bool is_writable() const override { return waitFor(m_c.fd, POLLOUT, m_writeMs); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (m_next >= m_buffer.size()) {
-            if (!is_readable()) return -1;
-            m_buffer.resize(kChunk);
-            ssize_t n;
-            do {
-                n = ::recv(m_fd, m_buffer.data(), m_buffer.size(), 0);
-            } while (n < 0 && errno == EINTR);
-            m_buffer.resize(n > 0 ? static_cast<size_t>(n) : 0);
-            m_next = 0;
-            if (n <= 0) return n;
+        switch (m_c.fill(m_readMs)) {
+        case HttpConnection::Fill::Data:
+            return static_cast<ssize_t>(m_c.take(ptr, size));
+        case HttpConnection::Fill::Ended:
+            return 0;
+        case HttpConnection::Fill::Quiet:
+            break;
         }
-        const size_t n = std::min(size, m_buffer.size() - m_next);
-        std::memcpy(ptr, m_buffer.data() + m_next, n);
-        m_next += n;
-        return static_cast<ssize_t>(n);
+        return -1;
     }
 
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        ssize_t n;
-        do {
-            n = ::send(m_fd, ptr, size, MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
-        return n;
-    }
+    ssize_t write(const char* ptr, size_t size) override { return m_c.send(ptr, size, m_writeMs); }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        addressOf(m_fd, true, ip, port);
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        addressOf(m_fd, false, ip, port);
-    }
-    socket_t socket() const override { return m_fd; }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { m_c.address(true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { m_c.address(false, ip, port); }
+    socket_t socket() const override { return m_c.fd; }
 
 private:
-    static constexpr size_t kChunk = 16 * 1024;
-    const int m_fd;
-    std::vector<char>& m_buffer;
-    std::size_t& m_next;
+    HttpConnection& m_c;
     const int m_readMs;
     const int m_writeMs;
 };
@@ -166,7 +213,7 @@ private:
 // worker; one idle longer than the keep-alive, or whose peer hung up, is closed.
 class HttpServer::Parking {
 public:
-    using Wake = std::function<void(std::shared_ptr<Connection>)>;
+    using Wake = std::function<void(std::shared_ptr<HttpConnection>)>;
 
     explicit Parking(Wake wake)
         : m_wake(std::move(wake))
@@ -192,7 +239,7 @@ public:
         if (!m_thread.joinable()) m_thread = std::thread([this] { loop(); });
     }
 
-    void park(std::shared_ptr<Connection> c) {
+    void park(std::shared_ptr<HttpConnection> c) {
         std::lock_guard lock(m_mutex);
         if (m_stopping) return; // the last reference goes: closed
         c->parkedAt = SteadyClock::now();
@@ -214,7 +261,7 @@ public:
     }
 
     void closeAll() {
-        std::unordered_map<int, std::shared_ptr<Connection>> parked;
+        std::unordered_map<int, std::shared_ptr<HttpConnection>> parked;
         {
             std::lock_guard lock(m_mutex);
             parked.swap(m_parked);
@@ -234,7 +281,7 @@ private:
         auto lastSweep = SteadyClock::now();
         for (;;) {
             const int n = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), kSweepMs);
-            std::vector<std::shared_ptr<Connection>> woken;
+            std::vector<std::shared_ptr<HttpConnection>> woken;
             {
                 std::lock_guard lock(m_mutex);
                 if (m_stopping) return;
@@ -269,14 +316,14 @@ private:
     const int m_stopFd;
     std::chrono::seconds m_idle{1};
     mutable std::mutex m_mutex;
-    std::unordered_map<int, std::shared_ptr<Connection>> m_parked;
+    std::unordered_map<int, std::shared_ptr<HttpConnection>> m_parked;
     bool m_stopping = false;
     std::thread m_thread;
 };
 
 HttpServer::HttpServer(std::size_t maxThreads)
     : m_pool(maxThreads)
-    , m_parking(std::make_unique<Parking>([this](std::shared_ptr<Connection> c) {
+    , m_parking(std::make_unique<Parking>([this](std::shared_ptr<HttpConnection> c) {
         m_pool.enqueue([this, c = std::move(c)]() mutable { serve(std::move(c)); });
     })) {
     new_task_queue = [this] { return new PoolFront(m_pool); };
@@ -313,22 +360,22 @@ std::size_t HttpServer::parked() const {
 bool HttpServer::process_and_close_socket(socket_t sock) {
     const int on = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    serve(std::make_shared<Connection>(sock));
+    serve(std::make_shared<HttpConnection>(sock));
     return true;
 }
 
-void HttpServer::serve(std::shared_ptr<Connection> c) {
+void HttpServer::serve(std::shared_ptr<HttpConnection> c) {
     const int lingerMs = static_cast<int>(m_linger.count());
     for (;;) {
-        if (!c->buffered() && !waitFor(c->fd, POLLIN, lingerMs)) {
+        const auto filled = c->fill(lingerMs);
+        if (filled == HttpConnection::Fill::Ended) return;
+        if (filled == HttpConnection::Fill::Quiet) {
             if (!m_park) return;
-            // A parked connection keeps no buffer.
-            std::vector<char>().swap(c->buffer);
-            c->next = 0;
+            c->release();
             m_parking->park(std::move(c));
             return;
         }
-        ConnectionStream stream(c->fd, c->buffer, c->next, millis(read_timeout_sec_, read_timeout_usec_),
+        ConnectionStream stream(*c, millis(read_timeout_sec_, read_timeout_usec_),
                                 millis(write_timeout_sec_, write_timeout_usec_));
         const bool last = ++c->served >= m_maxRequests;
         bool closed = false;

@@ -9,6 +9,8 @@
 
 namespace vl::server {
 
+class HttpConnection;
+
 // The HTTP server, with every idle kept-alive connection parked in one poller. The library
 // would keep a thread on each open connection, waking it about 90 times a second to look for
 // the next request; at the close of a draw thousands of counters stay connected, and those
@@ -33,11 +35,10 @@ public:
 
 #ifdef __linux__
 private:
-    struct Connection;
     class Parking;
 
     bool process_and_close_socket(socket_t sock) override;
-    void serve(std::shared_ptr<Connection> connection);
+    void serve(std::shared_ptr<HttpConnection> connection);
 
     WorkerPool m_pool;
     std::unique_ptr<Parking> m_parking;

@@ -29,6 +29,10 @@ int threadsOfThisProcess() {
     return -1;
 }
 
+int openFiles() {
+    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
 class Socket {
 public:
     explicit Socket(int port)
@@ -192,6 +196,26 @@ TEST_F(ConnectionTest, ConnectionsCloseWhenIdleTooLongOrAskedTo) {
         }
         EXPECT_TRUE(counter.closedWithin(c.closedWithin));
         m_server.reset();
+    }
+}
+
+TEST_F(ConnectionTest, ConnectionsTheCountersDropAreClosed) {
+    const int port = start(60);
+    const int filesBefore = openFiles();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<Socket>> counters;
+        for (int i = 0; i < 50; ++i) {
+            counters.push_back(std::make_unique<Socket>(port));
+            ASSERT_TRUE(counters.back()->send(kAsk));
+            ASSERT_EQ(counters.back()->answers(1), std::vector<int>{404});
+        }
+        // The first round hangs up while parked, the second while the server still lingers.
+        if (round == 0) std::this_thread::sleep_for(100ms);
+        counters.clear();
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (openFiles() > filesBefore + 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_LE(openFiles(), filesBefore + 2) << "round " << round;
     }
 }
 
