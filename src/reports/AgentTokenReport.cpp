@@ -80,20 +80,11 @@ AgentTokenReport::AgentTokenReport(AppContext& ctx, ScreenNavigation& nav, QSize
                            QStringLiteral("QAbstractScrollArea { border: 1px solid #5a4a3a; }"));
     column->addWidget(m_table);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(f.x(0.015));
-    buttons->addStretch();
-    for (const char* label : {"VIEW", "PRINT", "EXPORT", "CLOSE"}) {
-        QPushButton* b = reportui::redButton(QString::fromLatin1(label), font, page);
-        if (m_variant.wideButtons) b->setFixedWidth(f.x(0.1));
-        buttons->addWidget(b);
-        if (label[0] == 'V') connect(b, &QPushButton::clicked, this, [this] { viewSelected(); });
-        if (label[0] == 'P') connect(b, &QPushButton::clicked, this, [this] { print(); });
-        if (label[0] == 'E') connect(b, &QPushButton::clicked, this, [this] { exportTable(); });
-        if (label[0] == 'C') connect(b, &QPushButton::clicked, this, [this] { m_ctx.navigation.back(); });
-    }
-    buttons->addStretch();
-    column->addLayout(buttons);
+    column->addLayout(reportui::redButtonRow({{"VIEW", [this] { viewSelected(); }},
+                                              {"PRINT", [this] { print(); }},
+                                              {"EXPORT", [this] { exportTable(); }},
+                                              {"CLOSE", [this] { m_ctx.navigation.back(); }}},
+                                             font, f.x(0.015), m_variant.wideButtons ? f.x(0.1) : 0, page));
     column->addStretch();
 
     connect(m_agents, &QComboBox::activated, this,

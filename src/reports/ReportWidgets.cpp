@@ -105,6 +105,21 @@ QLabel* text(const QString& value, const QFont& font, const QColor& colour, QWid
     return l;
 }
 
+QHBoxLayout* redButtonRow(const std::vector<Action>& actions, const QFont& font, int spacing, int width,
+                          QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->addStretch();
+    for (const auto& action : actions) {
+        QPushButton* b = redButton(QString::fromLatin1(action.label), font, parent);
+        if (width > 0) b->setFixedWidth(width);
+        QObject::connect(b, &QPushButton::clicked, b, action.run);
+        row->addWidget(b);
+    }
+    row->addStretch();
+    return row;
+}
+
 } // namespace reportui
 
 DateBox::DateBox(const QString& label, Observable<QString>& text, Behaviour behaviour, const QFont& font,

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 
@@ -54,6 +56,14 @@ QPushButton* redButton(const QString& label, const QFont& font, QWidget* parent)
 // The lookups' buttons: a white box with curved corners, bold black label.
 QPushButton* whiteButton(const QString& label, const QFont& font, QWidget* parent);
 QLabel* text(const QString& value, const QFont& font, const QColor& colour, QWidget* parent);
+
+struct Action {
+    const char* label;
+    std::function<void()> run;
+};
+// The centred row of red buttons under a report's table; width 0 keeps each button's own.
+QHBoxLayout* redButtonRow(const std::vector<Action>& actions, const QFont& font, int spacing, int width,
+                          QWidget* parent);
 
 } // namespace reportui
 

@@ -9,7 +9,6 @@
 #include "ui/Fractions.h"
 #include "ui/PaintedTable.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -48,20 +47,10 @@ ShiftReport::ShiftReport(AppContext& ctx, QSize window, QWidget* parent)
     m_table->setRows(m_figures.rows());
     column->addWidget(m_table);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(f.x(0.015));
-    buttons->addStretch();
-    for (const char* label : {"PRINT", "EXPORT", "CLOSE"}) {
-        QPushButton* b = reportui::redButton(QString::fromLatin1(label), font, page);
-        b->setObjectName(QString::fromLatin1(label).toLower());
-        b->setFixedWidth(f.x(0.1));
-        buttons->addWidget(b);
-        if (label[0] == 'P') connect(b, &QPushButton::clicked, this, [this] { print(); });
-        if (label[0] == 'E') connect(b, &QPushButton::clicked, this, [this] { exportTable(); });
-        if (label[0] == 'C') connect(b, &QPushButton::clicked, this, [this] { m_ctx.navigation.back(); });
-    }
-    buttons->addStretch();
-    column->addLayout(buttons);
+    column->addLayout(reportui::redButtonRow({{"PRINT", [this] { print(); }},
+                                              {"EXPORT", [this] { exportTable(); }},
+                                              {"CLOSE", [this] { m_ctx.navigation.back(); }}},
+                                             font, f.x(0.015), f.x(0.1), page));
     column->addStretch();
 }
 
