@@ -31,9 +31,6 @@ private slots:
         QTest::newRow("outcome written, not printed") << "outcome" << Game::DuzirOviri << true;
     }
     void killedMidBet() {
-#if defined(_WIN32)
-        QSKIP("SIGKILL is POSIX; the Windows branch ends the process with TerminateProcess");
-#endif
         QFETCH(QString, point);
         QFETCH(Game, game);
         QFETCH(bool, charged);
