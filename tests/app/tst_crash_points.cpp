@@ -104,11 +104,9 @@ private slots:
         c.press("print");
         if (charged) {
             QTRY_COMPARE(c.client->printer->requests.size(), qsizetype(1));
-            if (VL_READS_PDF) {
-                const QString page = PdfReader(c.client->printer->requests.front().document()).text;
-                QVERIFY2(page.contains(token), qPrintable(page));
-                QVERIFY(!page.contains(QStringLiteral("COPY")));
-            }
+            const QString page = PdfReader(c.client->printer->requests.front().document()).text;
+            QVERIFY2(!VL_READS_PDF || page.contains(token), qPrintable(page));
+            QVERIFY(!page.contains(QStringLiteral("COPY")));
         } else {
             QTRY_VERIFY(c.message(game).startsWith(QStringLiteral("Please place bet")));
             QCOMPARE(c.client->printer->requests.size(), qsizetype(0));

@@ -17,7 +17,8 @@
 #else
 #define VL_READS_PDF 0
 // Qt PDF builds only with Microsoft's compiler: a mingw build reads no PDF
-// back, and a test that would says so where it would.
+// back, and a test that would says so where it would, or checks a page's
+// text only where VL_READS_PDF.
 #define VL_SKIP_WITHOUT_PDF_READER() QSKIP("reading a PDF back needs Qt PDF, which this build has not")
 #endif
 
