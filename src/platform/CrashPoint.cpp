@@ -16,7 +16,8 @@ void crashPoint(const char* name) {
     static const QByteArray at = qgetenv("VL_CRASH_AT");
     if (at.isEmpty() || at != name) return;
 #if defined(_WIN32)
-    TerminateProcess(GetCurrentProcess(), 9);
+    // An NTSTATUS error (fail fast): the parent sees a crash, as with SIGKILL.
+    TerminateProcess(GetCurrentProcess(), 0xC0000409);
 #else
     ::kill(::getpid(), SIGKILL);
 #endif

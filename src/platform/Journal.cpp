@@ -299,6 +299,9 @@ bool Journal::tryOpen(const QString& file) {
     try {
         exec(m_db, "PRAGMA journal_mode=WAL");
         exec(m_db, "PRAGMA synchronous=FULL");
+        // Deleted and moved entries leave no copy in the file's free space,
+        // whatever the SQLite build's default (Debian's is on, a plain one off).
+        exec(m_db, "PRAGMA secure_delete=ON");
         {
             Stmt check(m_db, "PRAGMA quick_check");
             if (!check.step() || check.text(0) != QLatin1String("ok")) return false;

@@ -31,12 +31,14 @@ private slots:
         QTest::newRow("outcome written, not printed") << "outcome" << Game::DuzirOviri << true;
     }
     void killedMidBet() {
-#if defined(_WIN32)
-        QSKIP("SIGKILL is POSIX; the Windows branch ends the process with TerminateProcess");
-#endif
         QFETCH(QString, point);
         QFETCH(Game, game);
         QFETCH(bool, charged);
+#if defined(_WIN32)
+        // The body leaves from Qt's HTTP thread after the progress the crash
+        // point hears; under wine the process often ends before it does.
+        if (point == QStringLiteral("sent")) QSKIP("whether the request left before the end is a race here");
+#endif
         QTemporaryDir data;
         Counter c;
         // The server charges a bet it takes; "sent" holds its answer back
@@ -103,7 +105,7 @@ private slots:
         if (charged) {
             QTRY_COMPARE(c.client->printer->requests.size(), qsizetype(1));
             const QString page = PdfReader(c.client->printer->requests.front().document()).text;
-            QVERIFY2(page.contains(token), qPrintable(page));
+            QVERIFY2(!VL_READS_PDF || page.contains(token), qPrintable(page));
             QVERIFY(!page.contains(QStringLiteral("COPY")));
         } else {
             QTRY_VERIFY(c.message(game).startsWith(QStringLiteral("Please place bet")));

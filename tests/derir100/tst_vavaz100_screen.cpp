@@ -2,6 +2,7 @@
 // controllers and screen against a scripted server, with a stepped clock.
 #include "Agents.h"
 #include "PdfReader.h"
+#include "PrintedPage.h"
 #include "ScriptedServer.h"
 #include "TestApp.h"
 #include "betting/TakeBlinkController.h"
@@ -145,7 +146,7 @@ private slots:
         g.press("print");
         QTRY_COMPARE(g.app.printer->requests.size(), 1);
         const QString path = g.app.printer->requests.first().jobName;
-        QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("VL2026-03-15 12:00:30.")));
+        QVERIFY(QFileInfo(path).fileName().startsWith(ticketName(QStringLiteral("VL2026-03-15 12:00:30."))));
         VL_SKIP_WITHOUT_PDF_READER();
         const PdfReader ticket(path);
         QCOMPARE(ticket.pages, 1);

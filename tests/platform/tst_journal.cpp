@@ -173,7 +173,9 @@ private slots:
         QCOMPARE(old.entries, qint64(8)); // the opening, five logins, a checkpoint and the closing one
         QCOMPARE(old.checkpoints, qint64(2));
         QVERIFY(QFileInfo(archived).permissions().testFlag(QFileDevice::ReadOwner));
+#if !defined(_WIN32)
         QVERIFY(!QFileInfo(archived).permissions().testFlag(QFileDevice::ReadOther));
+#endif
 
         const QString file = QDir(path).filePath(Journal::fileName());
         if (!tamper.isEmpty()) sql(file, tamper.toUtf8().constData());

@@ -42,6 +42,7 @@ struct PrintFixture {
         printer.tempDir = dirWithSpace();
     }
     QString dirWithSpace() const { return dir.path() + QStringLiteral("/tickets here"); }
+    QString ticket(const QString& name) const { return dirWithSpace() + QLatin1Char('/') + ticketName(name); }
     QString print(vl::pdf::Element content = sampleTicket()) {
         return QCoro::waitFor(vl::printPdf(printer, notices, clock, std::move(content)));
     }
@@ -83,7 +84,7 @@ private slots:
     void writesOneA4PageAndHandsItToTheDialog() {
         PrintFixture f;
         const QString path = f.print();
-        QCOMPARE(path, f.dirWithSpace() + QStringLiteral("/VL2026-03-15 14:05:09.007.pdf"));
+        QCOMPARE(path, f.ticket(QStringLiteral("VL2026-03-15 14:05:09.007.pdf")));
         QVERIFY(QFileInfo::exists(path));
 
         VL_SKIP_WITHOUT_PDF_READER();
@@ -150,7 +151,7 @@ private slots:
         PrintFixture f;
         const QString first = f.print();
         const QString second = f.print();
-        QCOMPARE(second, f.dirWithSpace() + QStringLiteral("/VL2026-03-15 14:05:09.007001.pdf"));
+        QCOMPARE(second, f.ticket(QStringLiteral("VL2026-03-15 14:05:09.007001.pdf")));
         QVERIFY(QFileInfo::exists(first));
         QVERIFY(QFileInfo::exists(second));
     }

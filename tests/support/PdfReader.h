@@ -13,9 +13,12 @@
 #include <QPdfSelection>
 // A test reads its printed pages back here.
 #define VL_SKIP_WITHOUT_PDF_READER() static_cast<void>(0)
+#define VL_READS_PDF 1
 #else
+#define VL_READS_PDF 0
 // Qt PDF builds only with Microsoft's compiler: a mingw build reads no PDF
-// back, and a test that would says so where it would.
+// back, and a test that would says so where it would, or checks a page's
+// text only where VL_READS_PDF.
 #define VL_SKIP_WITHOUT_PDF_READER() QSKIP("reading a PDF back needs Qt PDF, which this build has not")
 #endif
 

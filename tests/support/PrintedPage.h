@@ -2,6 +2,7 @@
 
 #include "Fakes.h"
 #include "platform/QtPrintService.h"
+#include "printing/PrintPdf.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -12,6 +13,13 @@
 #include <QTemporaryDir>
 
 namespace vltest {
+
+// A ticket file's name as this platform writes it: where file names take no
+// colons (Windows) they are dashes.
+inline QString ticketName(QString name) {
+    if (!vl::ticketNamesKeepColons()) name.replace(QLatin1Char(':'), QLatin1Char('-'));
+    return name;
+}
 
 // A recorded print request printed by a real printer: a QPrinter with PDF
 // output at dotsPerInch on the request's paper (or other paper), written to

@@ -1,5 +1,6 @@
 // Scenes of the card game: the board with stakes, the closing window in the
 // middle of the shuffle, and the printed ticket page.
+#include "PdfReader.h"
 #include "SceneKit.h"
 #include "betting/PendingCall.h"
 #include "derir_patta/AddDuzirOviriCardsController.h"
@@ -10,12 +11,9 @@
 #include "ui/ScreenKeys.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPdfDocument>
 
 namespace vlsnap {
 
@@ -164,18 +162,11 @@ std::vector<Scene> duzirScenes() {
              s->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
              k.waitFor([&k] { return !k.client.printer->requests.isEmpty(); });
              // The page as printed, laid over the window.
-             QByteArray bytes = k.client.printer->requests.first().document();
-             QBuffer buffer(&bytes);
-             buffer.open(QIODevice::ReadOnly);
-             QPdfDocument pdf;
-             pdf.load(&buffer);
+             vltest::PdfReader pdf(k.client.printer->requests.first().document());
+             if (!pdf.ok) return; // a build without a PDF reader shows the window
              const QSize window = k.app.size();
-             const QSizeF page = pdf.pagePointSize(0);
-             const double scale = window.height() / page.height();
-             const QImage ink = pdf.render(0, (page * scale).toSize());
-             QImage image(ink.size(), QImage::Format_RGB32);
-             image.fill(Qt::white); // paper
-             QPainter(&image).drawImage(0, 0, ink);
+             const double scale = window.height() / pdf.pageSize.height();
+             const QImage image = pdf.render((pdf.pageSize * scale).toSize());
              auto* sheet = new QLabel(&k.app);
              sheet->setStyleSheet(QStringLiteral("background: #3a3a3a;"));
              sheet->setAlignment(Qt::AlignCenter);
