@@ -30,6 +30,8 @@ using SteadyClock = std::chrono::steady_clock;
 // How long a thread that has answered waits for the same connection's next request before
 // parking it: a terminal that sends its next call straight away keeps its thread.
 constexpr auto kLinger = std::chrono::milliseconds(5);
+// Without keep-alive, how long a quiet connection is given before it is closed.
+constexpr auto kQuietClose = std::chrono::milliseconds(10);
 // How often parked connections are looked over for ones idle too long.
 constexpr int kSweepMs = 200;
 
@@ -270,11 +272,6 @@ public:
         }
     }
 
-    std::size_t size() const {
-        std::lock_guard lock(m_mutex);
-        return m_parked.size();
-    }
-
 private:
     void loop() {
         std::vector<epoll_event> events(256);
@@ -315,7 +312,7 @@ private:
     const int m_epoll;
     const int m_stopFd;
     std::chrono::seconds m_idle{1};
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::unordered_map<int, std::shared_ptr<HttpConnection>> m_parked;
     bool m_stopping = false;
     std::thread m_thread;
@@ -335,13 +332,8 @@ HttpServer::~HttpServer() {
 
 void HttpServer::setKeepAlive(int idleSeconds, std::size_t maxRequests) {
     m_maxRequests = std::max<std::size_t>(1, maxRequests);
-    if (idleSeconds <= 0) {
-        m_linger = std::chrono::milliseconds(10);
-        m_park = false;
-        m_parking->setIdle(std::chrono::seconds(0));
-    } else {
-        m_linger = kLinger;
-        m_park = true;
+    m_park = idleSeconds > 0;
+    if (m_park) {
         m_parking->setIdle(std::chrono::seconds(idleSeconds));
         m_parking->start();
     }
@@ -353,10 +345,6 @@ void HttpServer::closeConnections() {
     m_parking->closeAll();
 }
 
-std::size_t HttpServer::parked() const {
-    return m_parking->size();
-}
-
 bool HttpServer::process_and_close_socket(socket_t sock) {
     const int on = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -365,7 +353,7 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
 }
 
 void HttpServer::serve(std::shared_ptr<HttpConnection> c) {
-    const int lingerMs = static_cast<int>(m_linger.count());
+    const int lingerMs = static_cast<int>((m_park ? kLinger : kQuietClose).count());
     for (;;) {
         const auto filled = c->fill(lingerMs);
         if (filled == HttpConnection::Fill::Ended) return;
@@ -401,10 +389,6 @@ void HttpServer::setKeepAlive(int idleSeconds, std::size_t maxRequests) {
 }
 
 void HttpServer::closeConnections() {
-}
-
-std::size_t HttpServer::parked() const {
-    return 0;
 }
 
 } // namespace vl::server

@@ -2,7 +2,6 @@
 
 #include "WorkerPool.h"
 
-#include <chrono>
 #include <cstddef>
 #include <httplib.h>
 #include <memory>
@@ -30,9 +29,6 @@ public:
     // After stop(): lets the requests in flight finish and closes every connection.
     void closeConnections();
 
-    // Connections parked idle right now.
-    std::size_t parked() const;
-
 #ifdef __linux__
 private:
     class Parking;
@@ -42,8 +38,8 @@ private:
 
     WorkerPool m_pool;
     std::unique_ptr<Parking> m_parking;
-    std::chrono::milliseconds m_linger{10};
     std::size_t m_maxRequests = 100;
+    // false: a quiet connection is closed after about 10 ms instead of parked.
     bool m_park = false;
 #endif
 };

@@ -11,10 +11,10 @@
 
 namespace vl::server {
 
-// The HTTP server's threads. The library serves a kept-alive connection on one thread until it
-// closes, so a fixed handful of threads leaves every other terminal waiting for one to go quiet.
-// Here a connection that finds no idle thread gets a new one, up to maxThreads; threads idle for
-// a while end, down to a few kept ready.
+// The HTTP server's threads. A request may wait on its batch's commit, so a fixed handful of
+// threads would hold every other terminal behind the slowest commit. Here a request that finds
+// no idle thread gets a new one, up to maxThreads; threads idle for a while end, down to a few
+// kept ready.
 class WorkerPool : public httplib::TaskQueue {
 public:
     explicit WorkerPool(std::size_t maxThreads);
