@@ -6,6 +6,9 @@ namespace vltest {
 
 namespace {
 const std::string kBasePath = "/api/v1/user";
+// How long a connection's thread waits on its socket before it looks again
+// whether the server is stopping.
+constexpr int kWaitMs = 50;
 
 // Replaces every JSON number and every numeric text of a body by `with`.
 std::string replaceNumbers(const std::string& body, const std::string& with) {
@@ -237,8 +240,12 @@ bool ChaosServer::waitStop(std::chrono::milliseconds ms) {
 
 void ChaosServer::sendAll(sockets::Socket fd, const std::string& bytes) {
     size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (sent < bytes.size() && !m_stop) {
         const long n = sockets::send(fd, bytes.data() + sent, bytes.size() - sent);
+        if (n == sockets::kWouldBlock) {
+            sockets::wait(fd, true, kWaitMs);
+            continue;
+        }
         if (n <= 0) return;
         sent += size_t(n);
     }
@@ -252,6 +259,10 @@ void ChaosServer::serve(sockets::Socket fd) {
     size_t length = 0;
     while (!m_stop) {
         const long n = sockets::recv(fd, buf, sizeof buf);
+        if (n == sockets::kWouldBlock) {
+            sockets::wait(fd, false, kWaitMs);
+            continue;
+        }
         if (n <= 0) break;
         in.append(buf, size_t(n));
         if (headerEnd == std::string::npos && (headerEnd = in.find("\r\n\r\n")) != std::string::npos) {

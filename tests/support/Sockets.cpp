@@ -8,7 +8,10 @@
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -45,6 +48,24 @@ void setFlag(Socket s, int level, int name) {
 
 // One call moves at most this much: Winsock counts in int.
 constexpr size_t kChunk = size_t(1) << 20;
+
+void setNonBlocking(Socket s) {
+#ifdef _WIN32
+    u_long on = 1;
+    ::ioctlsocket(s, FIONBIO, &on);
+#else
+    ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL) | O_NONBLOCK);
+#endif
+}
+
+long moved(long n) {
+#ifdef _WIN32
+    if (n < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return kWouldBlock;
+#else
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return kWouldBlock;
+#endif
+    return n;
+}
 } // namespace
 
 Socket listenLoopback(int& port) {
@@ -68,16 +89,29 @@ Socket listenLoopback(int& port) {
 
 Socket accept(Socket listening) {
     const Socket s = Socket(::accept(listening, nullptr, nullptr));
-    if (s != kNone) setFlag(s, IPPROTO_TCP, TCP_NODELAY);
+    if (s != kNone) {
+        setFlag(s, IPPROTO_TCP, TCP_NODELAY);
+        setNonBlocking(s);
+    }
     return s;
 }
 
 long send(Socket s, const char* data, size_t size) {
-    return long(::send(s, data, int(std::min(size, kChunk)), kSendFlags));
+    return moved(long(::send(s, data, int(std::min(size, kChunk)), kSendFlags)));
 }
 
 long recv(Socket s, char* data, size_t size) {
-    return long(::recv(s, data, int(std::min(size, kChunk)), 0));
+    return moved(long(::recv(s, data, int(std::min(size, kChunk)), 0)));
+}
+
+void wait(Socket s, bool write, int ms) {
+#ifdef _WIN32
+    WSAPOLLFD p{s, short(write ? POLLWRNORM : POLLRDNORM), 0};
+    ::WSAPoll(&p, 1, ms);
+#else
+    pollfd p{s, short(write ? POLLOUT : POLLIN), 0};
+    ::poll(&p, 1, ms);
+#endif
 }
 
 void shutdown(Socket s) {

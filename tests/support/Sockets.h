@@ -16,11 +16,18 @@ inline constexpr Socket kNone = Socket(-1);
 
 // Listening on 127.0.0.1 at a port the system picks; kNone on failure.
 Socket listenLoopback(int& port);
-// The next connection, without Nagle's delay; kNone once the listener is shut.
+// The next connection, without Nagle's delay and non-blocking; kNone once
+// the listener is shut. A server thread never sits in a send or recv it
+// cannot be woken from: under wine, shutting a socket down does not wake a
+// blocked send.
 Socket accept(Socket listening);
-// Bytes moved, or <= 0 when the peer is gone. A send never raises SIGPIPE.
+inline constexpr long kWouldBlock = -2;
+// Bytes moved, kWouldBlock, or <= 0 when the peer is gone. A send never
+// raises SIGPIPE.
 long send(Socket s, const char* data, size_t size);
 long recv(Socket s, char* data, size_t size);
+// Waits up to ms for room to send (write) or for bytes or a hang-up to read.
+void wait(Socket s, bool write, int ms);
 void shutdown(Socket s);
 void close(Socket s);
 
