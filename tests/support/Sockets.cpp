@@ -7,9 +7,9 @@
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
