@@ -34,11 +34,6 @@ private slots:
         QFETCH(QString, point);
         QFETCH(Game, game);
         QFETCH(bool, charged);
-#if defined(_WIN32)
-        // The body leaves from Qt's HTTP thread after the progress the crash
-        // point hears; under wine the process often ends before it does.
-        if (point == QStringLiteral("sent")) QSKIP("whether the request left before the end is a race here");
-#endif
         QTemporaryDir data;
         Counter c;
         // The server charges a bet it takes; "sent" holds its answer back
@@ -58,6 +53,17 @@ private slots:
                       {c.server.baseUrl(), data.path(), QString::number(wireNumber(game))});
         QVERIFY(counter.waitForFinished(30000));
         QCOMPARE(counter.exitStatus(), QProcess::CrashExit);
+#if defined(_WIN32)
+        // The progress the crash point hears is sent when the body is handed
+        // to the socket, and the socket writes it out on its next turn: here
+        // the process may end first. Either way the restarted counter must
+        // find what the server did.
+        if (point == QStringLiteral("sent")) {
+            QTest::qWait(300);
+            charged = c.server.count("/agent/placeBet") == 1;
+            qInfo("the bet %s the server before the end", charged ? "reached" : "never reached");
+        }
+#endif
         QCOMPARE(c.server.count("/agent/placeBet"), size_t(charged ? 1 : 0));
 
         // What the server did is what the restarted counter must find.
