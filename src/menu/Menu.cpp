@@ -87,6 +87,9 @@ Menu::Menu(AppContext& ctx, ScreenNavigation& nav, const MenuControllers& contro
     m_winner->setObjectName(QStringLiteral("winner"));
     m_zozuv100->setObjectName(QStringLiteral("zozuv100"));
     m_duzirOviri->setObjectName(QStringLiteral("duzirOviri"));
+    // The tiles' captions run along their feet.
+    for (QAbstractButton* tile : {m_duzirOviri, m_zozuv100, m_tokenId, m_report, m_winner})
+        keyhint::atTop(tile);
     m_receive->setObjectName(QStringLiteral("receive"));
     m_rejectIncoming->setObjectName(QStringLiteral("rejectIncoming"));
     m_withdrawOutgoing->setObjectName(QStringLiteral("withdrawOutgoing"));
@@ -180,11 +183,11 @@ QString Menu::balanceText() const {
 void Menu::paintEvent(QPaintEvent*) {
     QPainter p(this);
     pictures::paintScreen(p, ImageConstants::menuImg, this);
-    // The keys of the picture's own zones, inside their bottom right corners.
+    // The keys of the picture's own zones, clear of their captions.
     const Fractions f(size());
     const int pixels = std::clamp(f.y(0.016), 8, 13);
     keyhint::paint(p, QRectF(f.x(0.44), f.y(0.18), f.x(0.19), f.y(0.09)), QStringLiteral("F4"),
-                   Qt::AlignRight | Qt::AlignBottom, pixels);
+                   Qt::AlignRight | Qt::AlignTop, pixels);
     keyhint::paint(p, QRectF(f.x(0.08), f.y(0.9), f.x(0.22), f.y(0.05)), QStringLiteral("F5"),
                    Qt::AlignRight | Qt::AlignBottom, pixels);
 }

@@ -39,6 +39,8 @@ bool fieldKey(QKeyCombination key) {
            (key.keyboardModifiers() & Qt::ControlModifier);
 }
 
+constexpr const char* kAtTop = "keyHintAtTop";
+
 // The small caption that rides on a button.
 class KeyHint : public QWidget {
 public:
@@ -55,12 +57,13 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize) place();
+        if (e->type() == QEvent::Resize || e->type() == QEvent::DynamicPropertyChange) place();
         return false;
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        keyhint::paint(p, QRectF(rect()), m_key, Qt::AlignRight | Qt::AlignBottom, m_pixels);
+        keyhint::paint(p, QRectF(rect()), m_key, Qt::AlignRight | (m_top ? Qt::AlignTop : Qt::AlignBottom),
+                       m_pixels);
     }
 
 private:
@@ -69,11 +72,13 @@ private:
         m_pixels = std::clamp(button->height() * 3 / 10, 8, 13);
         const QFontMetrics m(hintFont(m_pixels));
         const QSize s(m.horizontalAdvance(m_key) + m_pixels * 2 / 3 + 2, m.height() + 2);
-        setGeometry(QRect(QPoint(button->width() - s.width(), button->height() - s.height()), s));
+        m_top = button->property(kAtTop).toBool();
+        setGeometry(QRect(QPoint(button->width() - s.width(), m_top ? 0 : button->height() - s.height()), s));
         raise();
     }
     QString m_key;
     int m_pixels = 10;
+    bool m_top = false;
 };
 
 // Dims the screen and lists its keys; any key or a click closes it and gives
@@ -256,6 +261,10 @@ namespace keyhint {
 void show(QAbstractButton* button, const QString& key) {
     button->setProperty("key", key);
     new KeyHint(button, key);
+}
+
+void atTop(QAbstractButton* button) {
+    button->setProperty(kAtTop, true);
 }
 
 void paint(QPainter& p, const QRectF& control, const QString& key, Qt::Alignment corner, int pixelSize) {

@@ -84,6 +84,9 @@ namespace keyhint {
 
 // Shows the key in small text in the button's bottom right corner.
 void show(QAbstractButton* button, const QString& key);
+// Moves the button's key to its top right corner: for pictures whose caption
+// runs along their foot, where the key would cover the caption's end.
+void atTop(QAbstractButton* button);
 // Paints the same small caption at a corner of a painted control.
 void paint(QPainter& p, const QRectF& control, const QString& key, Qt::Alignment corner, int pixelSize);
 

@@ -150,6 +150,20 @@ private slots:
         if (refresh) QTRY_COMPARE(server->count(listPath), size_t(4));
     }
 
+    // The tiles' captions run along their feet: their keys sit at the top.
+    void keysLeaveTheCaptionsFree() {
+        start();
+        for (const char* name : {"duzirOviri", "zozuv100", "tokenId", "report", "winner"}) {
+            auto* tile = part<QAbstractButton>(name);
+            auto* hint = tile->findChild<QWidget*>(QStringLiteral("keyHint"));
+            QVERIFY2(hint && hint->isVisible(), name);
+            QVERIFY2(hint->geometry().bottom() < tile->height() / 3, name);
+            QCOMPARE(hint->geometry().right(), tile->width() - 1);
+        }
+        auto* shift = part<QAbstractButton>("shift");
+        QCOMPARE(shift->findChild<QWidget*>(QStringLiteral("keyHint"))->geometry().bottom(), shift->height() - 1);
+    }
+
     void listsShowTheirRecords() {
         start();
         QTRY_COMPARE(incoming()->rowCount(), 2);
