@@ -161,7 +161,8 @@ private slots:
             QCOMPARE(hint->geometry().right(), tile->width() - 1);
         }
         auto* shift = part<QAbstractButton>("shift");
-        QCOMPARE(shift->findChild<QWidget*>(QStringLiteral("keyHint"))->geometry().bottom(), shift->height() - 1);
+        QCOMPARE(shift->findChild<QWidget*>(QStringLiteral("keyHint"))->geometry().bottom(),
+                 shift->height() - 1);
     }
 
     void listsShowTheirRecords() {
